@@ -1,0 +1,17 @@
+# Install the runtime with a package config, so a program can find_package(zbx).
+include(CMakePackageConfigHelpers)
+include(GNUInstallDirs)
+
+install(TARGETS zbx_runtime EXPORT zbxTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION include)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime DESTINATION include
+  FILES_MATCHING PATTERN "*.h")
+install(EXPORT zbxTargets NAMESPACE zbx:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zbx)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zbxConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/zbxConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zbx)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/zbxConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/zbxConfig.cmake ${PROJECT_BINARY_DIR}/zbxConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zbx)

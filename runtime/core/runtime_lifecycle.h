@@ -1,0 +1,37 @@
+// Start-up and shutdown: the two operations that bracket every program.
+#pragma once
+
+#include "runtime/platform/native_handle.h"
+#include "runtime/text/rt_string.h"
+
+namespace zbx {
+
+// Start the runtime: the trace log, the clock, the console window, the random
+// seed, the executable's folder as current directory, the media archives, the
+// console code pages. instance is unused (the system's own cursors); name is
+// the application name. Returns 0.
+int runtime_start(void* instance, const char* name);
+
+// End the program: the end-on-line record when debug_trace is set, then
+// runtime_release(), then "exit" on standard output and exit code 0.
+// Returns at once, doing nothing, when an end is already under way.
+void runtime_end();
+
+// The release half of runtime_end: quit hook, channels, session, sockets,
+// code pages, archive slots, then "zbx is shut down" in the trace log.
+void runtime_release();
+
+// The application name (empty until start-up copies the program name).
+RtString& application_name() noexcept;
+
+// The window showing this process's console, found by giving the console a
+// unique title; none when the lookup fails (always none on posix).
+platform::WindowHandle find_console_window();
+
+// The console window found at start-up.
+platform::WindowHandle console_window() noexcept;
+
+// The executable's folder with '/' separators, without the final separator.
+RtString executable_folder();
+
+}  // namespace zbx

@@ -1,0 +1,104 @@
+// RtString: the runtime's text value.
+//
+// A run of bytes with an explicit length in a heap block the value owns alone.
+// Zero bytes inside the text are allowed; data()[length()] is always a zero byte.
+// Copies always duplicate the bytes (no sharing, no copy-on-write).
+//
+// Capacity rule: reserving n bytes gives ((n + 1) & ~15) + 16 bytes; there is no
+// doubling, so memory stays close to the text's size. An empty value points at
+// one shared, never-written buffer and costs no allocation.
+//
+// A "C text" operand is a zero-terminated byte string; a null pointer counts as
+// the empty text. Allocation failure throws std::bad_alloc; a value under
+// construction is left empty before the exception leaves.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zbx {
+
+namespace detail {
+// The shared empty buffer: zero-filled, never written, never freed.
+extern char empty_buffer[16];
+}  // namespace detail
+
+class RtString {
+ public:
+  // --- construction -------------------------------------------------------
+  constexpr RtString() noexcept : data_(detail::empty_buffer), capacity_(0), length_(0) {}
+  RtString(const char* text);                // copy of a C text
+  RtString(const char* bytes, std::int32_t n);  // copy of n bytes (zero bytes kept)
+  explicit RtString(const wchar_t* wide);    // multibyte form of a wide text
+  RtString(const RtString& other);           // copy of all length() bytes
+  RtString(RtString&& other) noexcept;       // takes the block; other becomes empty
+  ~RtString() { release(); }
+
+  RtString& operator=(const RtString& other) {
+    assign(other);
+    return *this;
+  }
+  RtString& operator=(RtString&& other) noexcept;
+  RtString& operator=(const char* text) {
+    assign_text(text);
+    return *this;
+  }
+
+  // --- queries ------------------------------------------------------------
+  const char* data() const noexcept { return data_; }
+  char* data() noexcept { return data_; }
+  const char* c_str() const noexcept { return data_; }
+  std::uint32_t capacity() const noexcept { return capacity_; }
+  std::int32_t length() const noexcept { return length_; }
+  bool empty() const noexcept { return length_ == 0; }
+  // Bytes before the first zero byte (less than length() when the text holds one).
+  std::int32_t c_length() const noexcept;
+  // Wide copy in one static 512-character buffer shared by all values; valid
+  // until the next call. Bytes map to code points 0-255; longer texts are cut.
+  const wchar_t* to_wide() const;
+  char operator[](std::int32_t i) const noexcept { return data_[i]; }
+
+  // --- storage ------------------------------------------------------------
+  // Make room for n bytes plus terminator. Nothing happens when it fits.
+  // keep = false leaves the first four bytes zero and length() as it was.
+  void reserve(std::uint32_t n, bool keep);
+  // Room for n bytes (contents kept); returns data() for an outside writer,
+  // who then calls update_length().
+  char* writable_buffer(std::int32_t n);
+  // Recount the length up to the first zero byte, terminating inside the block.
+  void update_length() noexcept;
+  // Set the length directly after writing n bytes into a reserved block.
+  void set_length(std::int32_t n) noexcept;
+
+  // --- assignment ---------------------------------------------------------
+  void assign(const RtString& other);        // never gives memory back
+  void assign_text(const char* text);        // text may point into this value
+  void assign_bytes(const char* bytes, std::int32_t n);  // n bytes, zero bytes kept
+  void assign_text_exact(const char* text);  // block of exactly length + 1 bytes
+  void assign_wide(const wchar_t* wide);     // reuses a large enough block
+
+  // --- appending and shortening -------------------------------------------
+  void append(const RtString& other);        // appending to itself doubles the text
+  void append_text(const char* text);        // text may point into this value
+  void append_bytes(const char* bytes, std::int32_t n);
+  void append_char(char c);                  // a zero byte becomes part of the text
+  void truncate(std::int32_t n) noexcept;    // only when 0 <= n < length()
+  void release() noexcept;                   // free the block and become empty
+
+  void swap(RtString& other) noexcept;
+
+ private:
+  bool owns_block() const noexcept { return capacity_ != 0; }
+  bool points_into(const char* p) const noexcept {
+    return owns_block() && p >= data_ && p < data_ + capacity_;
+  }
+
+  char* data_;               // start of the buffer; detail::empty_buffer while capacity_ is 0
+  std::uint32_t capacity_;   // bytes allocated for data_; 0 for the shared empty buffer
+  std::int32_t length_;      // bytes of text, not counting the terminator
+};
+
+// Length of a C text; a null pointer counts as the empty text.
+std::int32_t c_text_length(const char* text) noexcept;
+
+}  // namespace zbx

@@ -1,0 +1,10 @@
+// The Zembrix runtime: every public header.
+#pragma once
+
+#include "runtime/core/error_state.h"
+#include "runtime/core/program_entry.h"
+#include "runtime/core/runtime_lifecycle.h"
+#include "runtime/core/runtime_state.h"
+#include "runtime/core/trace_log.h"
+#include "runtime/files/rt_file.h"
+#include "runtime/text/rt_string.h"

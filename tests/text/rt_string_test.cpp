@@ -1,0 +1,156 @@
+#include "runtime/text/rt_string.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace zbx {
+namespace {
+
+TEST(RtString, EmptyValuesShareTheEmptyBuffer) {
+  for (const char* text : {static_cast<const char*>(nullptr), ""}) {
+    RtString s(text);
+    EXPECT_EQ(s.capacity(), 0u);
+    EXPECT_EQ(s.length(), 0);
+    EXPECT_EQ(s.data(), detail::empty_buffer);
+    RtString copy(s);
+    EXPECT_EQ(copy.data(), detail::empty_buffer);
+    s.release();
+    EXPECT_EQ(s.data(), detail::empty_buffer);
+  }
+}
+
+// ((n + 1) & ~15) + 16. For n = 63 that is 80: the block always has spare room
+// past the terminator once n + 1 reaches a multiple of 16.
+TEST(RtString, ReserveFollowsTheSixteenByteRule) {
+  const struct { std::uint32_t n, capacity; } cases[] = {
+      {0, 16}, {14, 16}, {15, 32}, {47, 64}, {63, 80}, {1024, 1040}};
+  for (auto c : cases) {
+    RtString s;
+    s.reserve(c.n, false);
+    EXPECT_EQ(s.capacity(), c.capacity) << "n = " << c.n;
+  }
+}
+
+TEST(RtString, ConstructionCapacities) {
+  const struct { const char* text; std::uint32_t capacity; } cases[] = {
+      {"abc", 16}, {"123456789012345", 32}, {"1234567890123456", 32}};
+  for (auto c : cases) {
+    RtString s(c.text);
+    EXPECT_EQ(s.capacity(), c.capacity) << c.text;
+    EXPECT_EQ(s.length(), static_cast<std::int32_t>(std::strlen(c.text)));
+    EXPECT_STREQ(s.data(), c.text);
+  }
+}
+
+TEST(RtString, AppendCharMovesEverySixteenBytes) {
+  RtString s;
+  for (int i = 0; i < 100; ++i) {
+    s.append_char('x');
+    std::uint32_t expected = 16u * (static_cast<std::uint32_t>(i + 1) / 16u + 1u);
+    ASSERT_EQ(s.capacity(), expected) << "after " << i + 1 << " bytes";
+    ASSERT_EQ(s.length(), i + 1);
+    ASSERT_EQ(s.data()[s.length()], 0);
+  }
+}
+
+TEST(RtString, AssignEmptyKeepsTheBlock) {
+  RtString big;
+  big.reserve(47, false);
+  big.append_text("some text");
+  big.assign(RtString());
+  EXPECT_EQ(big.capacity(), 64u);
+  EXPECT_EQ(big.length(), 0);
+  EXPECT_EQ(big.data()[0], 0);
+}
+
+TEST(RtString, SelfAssignAndSelfAppend) {
+  RtString s("abcdefghij");
+  const char* before = s.data();
+  s.assign(s);
+  EXPECT_EQ(s.data(), before);
+  EXPECT_STREQ(s.data(), "abcdefghij");
+  s.append(s);
+  EXPECT_STREQ(s.data(), "abcdefghijabcdefghij");
+  s.append_text(s.data() + 10);  // a C text inside the own block, which must grow
+  EXPECT_STREQ(s.data(), "abcdefghijabcdefghijabcdefghij");
+  s.assign_text(s.data() + 20);
+  EXPECT_STREQ(s.data(), "abcdefghij");
+}
+
+TEST(RtString, ZeroBytesSurviveCopyAssignAppend) {
+  const char bytes[] = {'a', 0, 'b'};
+  RtString s(bytes, 3);
+  RtString copy(s);
+  RtString assigned;
+  assigned.assign(s);
+  RtString appended("x");
+  appended.append(s);
+  for (const RtString* v : {&s, &copy, &assigned}) {
+    EXPECT_EQ(v->length(), 3);
+    EXPECT_EQ(v->c_length(), 1);
+    EXPECT_EQ(std::string(v->data(), 3), std::string(bytes, 3));
+  }
+  EXPECT_EQ(appended.length(), 4);
+  EXPECT_EQ(std::string(appended.data(), 4), std::string("xa\0b", 4));
+  appended.append_char(0);
+  EXPECT_EQ(appended.length(), 5);
+  EXPECT_EQ(appended.c_length(), 2);
+}
+
+TEST(RtString, Truncate) {
+  RtString s("hello");
+  s.truncate(-1);
+  s.truncate(5);
+  EXPECT_STREQ(s.data(), "hello");
+  s.truncate(2);
+  EXPECT_STREQ(s.data(), "he");
+  s.truncate(0);
+  EXPECT_EQ(s.length(), 0);
+  EXPECT_EQ(s.capacity(), 16u);
+}
+
+TEST(RtString, UpdateLengthTerminatesAFullBlock) {
+  RtString s;
+  char* buffer = s.writable_buffer(14);
+  ASSERT_EQ(s.capacity(), 16u);
+  std::memset(buffer, 'z', 16);
+  s.update_length();
+  EXPECT_EQ(s.length(), 15);
+  EXPECT_EQ(s.data()[15], 0);
+  std::strcpy(buffer, "abc");
+  s.update_length();
+  EXPECT_EQ(s.length(), 3);
+  buffer[0] = 0;
+  s.update_length();
+  EXPECT_EQ(s.length(), 0);
+}
+
+TEST(RtString, AssignTextExactTrimsToTheByte) {
+  RtString s("something long enough to need a bigger block");
+  s.assign_text_exact("key");
+  EXPECT_EQ(s.capacity(), 4u);
+  EXPECT_STREQ(s.data(), "key");
+  s.assign_text_exact(s.data() + 1);
+  EXPECT_STREQ(s.data(), "ey");
+  s.assign_text_exact("");
+  EXPECT_EQ(s.capacity(), 0u);
+}
+
+TEST(RtString, WideTexts) {
+  RtString s(L"abc");
+  EXPECT_EQ(s.length(), 3);
+  EXPECT_STREQ(s.data(), "abc");
+  s.reserve(100, true);
+  s.assign_wide(L"\u00e9x\u4e2d");
+  EXPECT_EQ(s.capacity(), 112u);  // the large block is reused
+  EXPECT_EQ(std::string(s.data()), "\xe9x?");
+  const wchar_t* wide = RtString("\xe9z").to_wide();
+  EXPECT_EQ(wide[0], 0xe9);
+  EXPECT_EQ(wide[1], L'z');
+  EXPECT_EQ(wide[2], 0);
+}
+
+}  // namespace
+}  // namespace zbx
