@@ -16,6 +16,7 @@
 namespace zbx {
 
 struct ArchiveSlot;      // the media archive
+struct DataList;         // the program's data list
 struct NetworkSession;   // network sessions
 struct DeclareEntry;     // dynamic-library binding
 
@@ -59,6 +60,7 @@ struct RuntimeState {
   // Files.
   RtFile file_channels[8];          // the numbered file channels; closed = free
   ArchiveSlot* media_archives[2] = {nullptr, nullptr};  // created at start-up
+  DataList* data_list = nullptr;    // the current data list; none until restore_data
 
   // Networking.
   NetworkSession* network_session = nullptr;
