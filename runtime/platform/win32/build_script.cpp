@@ -1,0 +1,43 @@
+#include "runtime/platform/build_script.h"
+
+#include <cstring>
+
+namespace zbx::platform {
+
+const char* compile_script_name() { return "compile_html5.bat"; }
+
+const char* compile_script_line_end() { return "\r\n"; }
+
+void compile_script_prologue(const std::string& sdk_folder, std::string lines[4]) {
+  lines[0] = "@echo off";
+  lines[1] = "set EMSDK=" + sdk_folder;
+  lines[2] = "set PATH=%EMSDK%;%PATH%";
+  lines[3] = "call emsdk_env.bat >NUL";
+}
+
+const char* compiler_call() { return "call em++.bat "; }
+
+std::string quote_script_argument(const std::string& argument) {
+  bool quote = argument.find_first_of(" &|<>^()") != std::string::npos;
+  std::string out;
+  if (quote) out += '"';
+  for (char c : argument) {
+    out += c;
+    if (c == '%') out += '%';  // a batch file reads %% as one %
+  }
+  if (quote) out += '"';
+  return out;
+}
+
+std::string script_run_command(const std::string& script_path) {
+  if (script_path.find(' ') == std::string::npos) return script_path;
+  return "\"" + script_path + "\"";
+}
+
+const char* tool_file_name() { return "pyrolan.exe"; }
+
+std::string default_sdk_folder() { return "C:\\Program Files\\Emscripten"; }
+
+bool script_folder_from_temp_variable() { return true; }
+
+}  // namespace zbx::platform
