@@ -8,3 +8,6 @@
 #include "runtime/core/trace_log.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/text/rt_string.h"
+#include "runtime/text/string_functions.h"
+#include "runtime/text/string_search.h"
+#include "runtime/text/text_encoding.h"
