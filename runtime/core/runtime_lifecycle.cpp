@@ -5,7 +5,9 @@
 #include <string>
 
 #include "runtime/core/native_path_text.h"
+#include "runtime/core/random.h"
 #include "runtime/core/runtime_state.h"
+#include "runtime/core/timer.h"
 #include "runtime/core/trace_log.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/process_info.h"
@@ -37,7 +39,7 @@ platform::WindowHandle find_console_window() {
   std::string saved = platform::console_title();
   char title[64];
   std::snprintf(title, sizeof title, "%d/%d/%d", static_cast<int>(platform::tick_count_ms()),
-                static_cast<int>(platform::process_id()), 0 /* random 0..32767: time and random numbers */);
+                static_cast<int>(platform::process_id()), random_int(32767));
   platform::set_console_title(title);
   platform::sleep_ms(40);
   platform::WindowHandle window = platform::find_window_by_title(title);
@@ -51,12 +53,14 @@ int runtime_start(void* /*instance*/, const char* name) {
   log_line("Start new log...\n");
   state.pausing_enabled = 1;
   log_line("timer\n");
-  // (clock initialisation: time and random numbers)
+  timer_init();
   log_line("rbow\n");
   state.console_window = find_console_window();
   log_line("Cptn\n");
   state.application_name.assign_text(name);
-  // (seed the random generator with the first clock reading: time and random numbers)
+  // The first clock reading of the process: it fixes the base and reads 0, so
+  // the seed is always 0 and every run gets the same sequence.
+  seed_random(static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed_ms())));
   log_line("Network\n");
   // (create the idle network session object and its lock: network sessions)
   log_line("getexe\n");
@@ -69,10 +73,10 @@ int runtime_start(void* /*instance*/, const char* name) {
   log_line("shoeboxing...\n");
   // (point both archive slots at the executable: the media archive)
   log_line("init gettimer\n");
-  // (store the start stamps from the raw clock: time and random numbers)
+  store_start_stamps();
   state.paused = 0;
   platform::set_arrow_cursor();
-  // (store the start stamps again: time and random numbers)
+  store_start_stamps();
   state.saved_input_code_page = platform::console_input_code_page();
   state.saved_output_code_page = platform::console_output_code_page();
   platform::set_console_input_code_page(1252);

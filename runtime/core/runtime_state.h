@@ -50,8 +50,8 @@ struct RuntimeState {
 
   // Timers and random numbers.
   int use_performance_counter = 0;  // flag: the high-resolution counter was chosen
-  double counter_frequency = 0;     // counts per millisecond of the chosen clock
-  double timer_base = 0;            // raw reading that elapsed time counts from
+  double counter_frequency = 0;     // counts per second of the high-resolution counter
+  double timer_base = 0;            // first reading in milliseconds; 0 = none taken yet
   double start_time = 0;            // stamps stored at start-up
   double last_stamp = 0;
   double previous_stamp = 0;
@@ -67,6 +67,9 @@ struct RuntimeState {
 
   // Dynamic-library binding.
   std::vector<DeclareEntry*>* declare_entries = nullptr;  // registered entries; owned by the binder
+
+  // Processes.
+  int open_ends_program = 1;        // flag: open_document releases the runtime and ends the program
 
   // Lifecycle guards.
   bool ending = false;              // runtime_end is under way: later calls return at once
