@@ -11,13 +11,22 @@
 namespace zbx {
 
 // --- the search primitive ----------------------------------------------------
+//
+// All strategies answer the leftmost occurrence, as the plain Horspool scan
+// from the haystack's start does; they differ only in speed:
+//   one byte          memchr
+//   short needles,    eight windows at a time: the window's first, second and
+//   few distinct      last bytes are tested in one 64-bit word each, and only
+//   bytes             windows passing all three are compared in full
+//   long needles of   Horspool's skips, which grow with the needle when its
+//   many distinct     bytes are varied
+//   bytes
 
 namespace {
 
 using Word = std::uint64_t;
 
 constexpr Word kLowBits = 0x0101010101010101ull;
-constexpr Word kHighBits = 0x8080808080808080ull;
 constexpr Word kLowSeven = 0x7F7F7F7F7F7F7F7Full;
 
 // Eight bytes, the one at p in the lowest position, whatever the machine's byte
@@ -30,42 +39,83 @@ inline Word load_word(const unsigned char* p) noexcept {
 // The high bit of every zero byte of x set, nothing else (no false marks).
 inline Word zero_bytes(Word x) noexcept { return ~(((x & kLowSeven) + kLowSeven) | x | kLowSeven); }
 
-// Needles up to this length are found by testing the first and last byte of
-// eight windows at once; longer ones by Horspool's skips, which grow with the needle.
-constexpr std::int32_t kShortNeedle = 12;
+// Bytes 2 .. nn - 2 of the window at p equal the needle's (the rest is known to match).
+inline bool middle_matches(const unsigned char* p, const unsigned char* n, std::int32_t nn) noexcept {
+  for (std::int32_t k = 2; k < nn - 1; ++k)
+    if (p[k] != n[k]) return false;
+  return true;
+}
 
-// Windows whose first and last bytes both match are checked in full, leftmost first.
-std::int32_t find_short(const unsigned char* h, std::int32_t hn, const unsigned char* n,
-                        std::int32_t nn) noexcept {
+// Needles up to this length always take the word filter; Horspool's skips
+// cannot beat it before the needle is long.
+constexpr std::int32_t kShortNeedle = 16;
+
+// Horspool pays off when its mean skip reaches this; it is estimated from
+// kSkipSamples bytes spread over haystacks of at least kSampledHaystack bytes
+// (shorter ones are not worth the table).
+constexpr std::int32_t kLongSkip = 16;
+constexpr std::int32_t kSkipSamples = 64;
+constexpr std::int32_t kSampledHaystack = 4096;
+
+// The word filter, for needles of two bytes or more.
+std::int32_t find_filtered(const unsigned char* h, std::int32_t hn, const unsigned char* n,
+                           std::int32_t nn) noexcept {
   const Word first = kLowBits * n[0];
+  const Word second = kLowBits * n[1];
   const Word last = kLowBits * n[nn - 1];
   const std::int32_t windows = hn - nn + 1;  // window offsets 0 .. windows - 1
   std::int32_t i = 0;
-  for (; i + 8 <= windows; i += 8) {
-    Word marks = zero_bytes((load_word(h + i) ^ first) | (load_word(h + i + nn - 1) ^ last));
-    for (int k = 0; marks != 0; ++k, marks >>= 8) {
-      if ((marks & 0x80) != 0 && std::memcmp(h + i + k + 1, n + 1, nn - 2 > 0 ? nn - 2 : 0) == 0)
-        return i + k;
-    }
+  // Eight windows need eight bytes from offsets i, i + 1 and i + nn - 1.
+  for (; i + 8 <= windows - 1; i += 8) {
+    const unsigned char* p = h + i;
+    Word marks = zero_bytes((load_word(p) ^ first) | (load_word(p + 1) ^ second) |
+                            (load_word(p + nn - 1) ^ last));
+    for (int k = 0; marks != 0; ++k, marks >>= 8)
+      if ((marks & 0x80) != 0 && middle_matches(p + k, n, nn)) return i + k;
   }
   for (; i < windows; ++i)
-    if (h[i] == n[0] && h[i + nn - 1] == n[nn - 1] && std::memcmp(h + i, n, nn) == 0) return i;
+    if (h[i] == n[0] && h[i + 1] == n[1] && h[i + nn - 1] == n[nn - 1] && middle_matches(h + i, n, nn))
+      return i;
   return -1;
 }
 
-// Horspool: the window moves on by the shift of the haystack byte under its
-// last position; a window whose last byte matches is compared in full.
-std::int32_t find_horspool(const unsigned char* h, std::int32_t hn, const unsigned char* n,
-                           std::int32_t nn) noexcept {
-  std::int32_t shift[256];
-  for (std::int32_t& s : shift) s = nn;
-  for (std::int32_t i = 0; i < nn - 1; ++i) shift[n[i]] = nn - 1 - i;  // later positions win
+// Horspool's shift table: every byte shifts by the needle length, except the
+// bytes at needle positions 0 .. nn - 2, which shift by their distance from the
+// needle's end (later positions overwrite earlier ones).
+void horspool_table(std::ptrdiff_t (&shift)[256], const unsigned char* n, std::int32_t nn) noexcept {
+  for (std::ptrdiff_t& entry : shift) entry = nn;
+  for (std::int32_t i = 0; i < nn - 1; ++i) shift[n[i]] = nn - 1 - i;
+}
+
+// Horspool's scan: the window moves on by the shift of the haystack byte under
+// its last position; a window whose last byte matches is compared from the end
+// backwards.
+std::int32_t find_horspool(const unsigned char* h, std::int32_t hn, const unsigned char* n, std::int32_t nn,
+                           const std::ptrdiff_t (&shift)[256]) noexcept {
   const unsigned char last = n[nn - 1];
-  const std::size_t rest = static_cast<std::size_t>(nn - 1);
-  for (std::int32_t i = 0; i <= hn - nn; i += shift[h[i + nn - 1]]) {
-    if (h[i + nn - 1] == last && std::memcmp(h + i, n, rest) == 0) return i;
+  const unsigned char* tail = h + nn - 1;  // the byte under each window's last position
+  const std::ptrdiff_t windows_end = hn - nn;
+  for (std::ptrdiff_t i = 0; i <= windows_end; i += shift[tail[i]]) {
+    if (tail[i] != last) continue;
+    std::int32_t k = nn - 2;
+    while (k >= 0 && h[i + k] == n[k]) --k;
+    if (k < 0) return static_cast<std::int32_t>(i);
   }
   return -1;
+}
+
+// Long needles: Horspool when its skips over this haystack promise to be long,
+// judged from a sample of the haystack's bytes; else the filter.
+std::int32_t find_long(const unsigned char* h, std::int32_t hn, const unsigned char* n,
+                       std::int32_t nn) noexcept {
+  if (hn < kSampledHaystack) return find_filtered(h, hn, n, nn);
+  std::ptrdiff_t shift[256];  // pointer-sized: the skip chain needs no widening
+  horspool_table(shift, n, nn);
+  const std::int32_t stride = hn / kSkipSamples;
+  std::int64_t total = 0;
+  for (std::int32_t i = 0; i < kSkipSamples; ++i) total += shift[h[i * stride]];
+  if (total >= static_cast<std::int64_t>(kLongSkip) * kSkipSamples) return find_horspool(h, hn, n, nn, shift);
+  return find_filtered(h, hn, n, nn);
 }
 
 }  // namespace
@@ -82,8 +132,8 @@ std::int32_t find_bytes(const char* haystack, std::int32_t haystack_length, cons
     const void* hit = std::memchr(h, n[0], static_cast<std::size_t>(haystack_length));
     return hit == nullptr ? -1 : static_cast<std::int32_t>(static_cast<const unsigned char*>(hit) - h);
   }
-  if (needle_length <= kShortNeedle) return find_short(h, haystack_length, n, needle_length);
-  return find_horspool(h, haystack_length, n, needle_length);
+  if (needle_length <= kShortNeedle) return find_filtered(h, haystack_length, n, needle_length);
+  return find_long(h, haystack_length, n, needle_length);
 }
 
 // --- forward and backward search -----------------------------------------------

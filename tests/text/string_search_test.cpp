@@ -113,6 +113,26 @@ TEST(FindBytes, AgreesWithStandardSearchOnRandomTexts) {
   }
 }
 
+// Long haystacks, where long needles may take Horspool's skips: few distinct
+// bytes (short skips) and many (long skips), needles planted near the end.
+TEST(FindBytes, AgreesWithStandardSearchOnLongHaystacks) {
+  std::mt19937 random(99);
+  for (int alphabet : {2, 4, 200}) {
+    for (int round = 0; round < 40; ++round) {
+      std::string haystack(4096 + random() % 20000, 'a');
+      for (char& c : haystack) c = static_cast<char>(1 + random() % alphabet);
+      std::size_t length = 17 + random() % 100;
+      std::string needle = haystack.substr(haystack.size() - length - random() % 50, length);
+      if (round % 3 == 0) needle[length / 2] = static_cast<char>(255);  // absent
+      std::size_t expected = haystack.find(needle);
+      ASSERT_EQ(find_bytes(haystack.data(), static_cast<std::int32_t>(haystack.size()), needle.data(),
+                           static_cast<std::int32_t>(length)),
+                expected == std::string::npos ? -1 : static_cast<std::int32_t>(expected))
+          << alphabet << " " << round;
+    }
+  }
+}
+
 TEST(FindBytes, MatchAtTheVeryEndOfALongHaystack) {
   std::string haystack(100000, 'x');
   for (std::size_t length : {1u, 2u, 5u, 12u, 13u, 64u}) {
