@@ -1,0 +1,341 @@
+#include "runtime/text/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+// Sections: integer rendering · real rendering · reading · radix text
+
+namespace zbx {
+
+namespace {
+
+// Bytes 9 to 13 and 32: what the C locale's isspace accepts, on every platform.
+inline bool is_blank(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Skips white space and one sign; returns true for a minus sign.
+inline bool skip_blank_and_sign(const char*& p) {
+  while (is_blank(static_cast<unsigned char>(*p))) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  return negative;
+}
+
+// Fills out from n bytes of a stack buffer, reserving `reserved` bytes first.
+RtString& fill(RtString& out, std::uint32_t reserved, const char* text, int n) {
+  out.reserve(reserved, false);
+  std::memcpy(out.data(), text, static_cast<std::size_t>(n));
+  out.set_length(n);
+  return out;
+}
+
+}  // namespace
+
+// --- integer rendering --------------------------------------------------------
+
+RtString& int_to_text(RtString& out, std::int32_t value) {
+  char text[16];
+  int n = static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  return fill(out, 15, text, n);
+}
+
+RtString& int64_to_text(RtString& out, std::int64_t value) {
+  char text[24];
+  int n = static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  return fill(out, 63, text, n);
+}
+
+// --- real rendering -------------------------------------------------------------
+
+namespace {
+
+// Digits of a positive finite double: digits[0..count) with digits[0] != '0',
+// value = 0.d1d2d3... * 10^(exponent + 1), i.e. exponent is that of the leading digit.
+struct DecimalDigits {
+  char digits[800];  // the longest exact expansion of a double has 767 digits
+  int count;
+  int exponent;
+};
+
+// Upper bound of the significant digits of the exact decimal value of a positive
+// finite double m * 2^k (m odd): for k >= 0 the digits of an integer below
+// 2^(bits(m) + k); for k < 0 the digits of m * 5^-k. log10 2 < 0.30103, log10 5 < 0.69898.
+int exact_digit_bound(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int k = biased == 0 ? -1074 : biased - 1075;
+  if (biased != 0) m |= std::uint64_t{1} << 52;
+  while ((m & 1) == 0) {
+    m >>= 1;
+    ++k;
+  }
+  int m_bits = 0;
+  for (std::uint64_t r = m; r != 0; r >>= 1) ++m_bits;
+  if (k >= 0) return static_cast<int>((static_cast<std::int64_t>(m_bits + k) * 30103) / 100000) + 2;
+  return static_cast<int>(
+             (static_cast<std::int64_t>(m_bits) * 30103 + static_cast<std::int64_t>(-k) * 69898) / 100000) +
+         2;
+}
+
+// Scientific digits of value correctly rounded to `significant` digits.
+void scientific_digits(double value, int significant, DecimalDigits& out) {
+  char text[832];
+  char* end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, significant - 1).ptr;
+  const char* p = text;
+  out.count = 0;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') out.digits[out.count++] = *p;
+  }
+  ++p;  // 'e'
+  bool negative = *p == '-';
+  ++p;  // the exponent's sign is always written
+  int e = 0;
+  for (; p < end; ++p) e = e * 10 + (*p - '0');
+  out.exponent = negative ? -e : e;
+}
+
+// Digits good enough to round to 10 places: digits[10] is the exact 11th digit and
+// exponent the exact exponent. 28 correctly rounded digits decide that unless
+// digits 12 to 28 came out all zero (a carry from further down may have reached
+// digit 11 or the leading digit); then, or when the value has few digits anyway,
+// the full exact expansion is taken.
+void digits_for_rounding(double value, DecimalDigits& out) {
+  const int probe = 28;
+  int bound = exact_digit_bound(value);
+  if (bound <= probe) {
+    scientific_digits(value, bound, out);
+    return;
+  }
+  scientific_digits(value, probe, out);
+  for (int i = 11; i < probe; ++i) {
+    if (out.digits[i] != '0') return;
+  }
+  scientific_digits(value, bound, out);
+}
+
+// Writes the unsigned value as decimal digits; returns the count.
+int write_digits(char* p, std::uint64_t v) { return static_cast<int>(std::to_chars(p, p + 24, v).ptr - p); }
+
+// Writes |value| (positive, finite) by the 10-digit rule; returns the length.
+int format_magnitude(char* p, double magnitude) {
+  DecimalDigits d;
+  digits_for_rounding(magnitude, d);
+  while (d.count < 11) d.digits[d.count++] = '0';
+  std::uint64_t n = 0;
+  for (int i = 0; i < 10; ++i) n = n * 10 + static_cast<unsigned>(d.digits[i] - '0');
+  if (d.digits[10] >= '5') ++n;  // half away from zero: the exact 11th digit decides
+  const int e = d.exponent;      // the notation is chosen on the unrounded value
+  char* start = p;
+  if (e >= -1 && e <= 9) {
+    // n (10 digits, 11 after a carry) scaled by 10^-(9 - e).
+    int fraction = 9 - e;
+    char digits[24];
+    int count = write_digits(digits, n);
+    int whole = count - fraction;  // 0 or more: n has at least 10 digits
+    if (whole == 0) *p++ = '0';
+    std::memcpy(p, digits, static_cast<std::size_t>(whole));
+    p += whole;
+    int kept = fraction;
+    while (kept > 0 && digits[whole + kept - 1] == '0') --kept;  // trailing zeros go
+    if (kept > 0) {                                              // a bare point goes too
+      *p++ = '.';
+      std::memcpy(p, digits + whole, static_cast<std::size_t>(kept));
+      p += kept;
+    }
+    return static_cast<int>(p - start);
+  }
+  int exponent = e;
+  if (n == 10000000000ULL) {  // 9.9999999995e-5 rounds to 1.e-004
+    n = 1000000000ULL;
+    ++exponent;
+  }
+  char digits[24];
+  write_digits(digits, n);
+  int kept = 9;
+  while (kept > 0 && digits[kept] == '0') --kept;
+  *p++ = digits[0];
+  *p++ = '.';  // stays even when no digit follows: 1.e+020
+  std::memcpy(p, digits + 1, static_cast<std::size_t>(kept));
+  p += kept;
+  *p++ = 'e';
+  *p++ = exponent < 0 ? '-' : '+';
+  unsigned magnitude_e = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  *p++ = static_cast<char>('0' + magnitude_e / 100);
+  *p++ = static_cast<char>('0' + magnitude_e / 10 % 10);
+  *p++ = static_cast<char>('0' + magnitude_e % 10);
+  return static_cast<int>(p - start);  // doubles stay below 1e309: 3 exponent digits suffice
+}
+
+}  // namespace
+
+int format_real(char* buffer, double value) noexcept {
+  char* p = buffer;
+  int n;
+  if (std::isnan(value)) {
+    std::memcpy(p, "nan", 4);
+    return 3;
+  }
+  if (value < 0) *p++ = '-';  // negative zero is not below zero: it shows as 0
+  double magnitude = std::fabs(value);
+  if (std::isinf(magnitude)) {
+    std::memcpy(p, "inf", 3);
+    n = 3;
+  } else if (magnitude == 0) {
+    *p = '0';
+    n = 1;
+  } else {
+    n = format_magnitude(p, magnitude);
+  }
+  p[n] = 0;
+  return static_cast<int>(p - buffer) + n;
+}
+
+RtString& real_to_text(RtString& out, double value) {
+  char text[real_text_size];
+  return fill(out, 63, text, format_real(text, value));
+}
+
+RtString& single_to_text(RtString& out, float value) { return real_to_text(out, static_cast<double>(value)); }
+
+RtString& append_number(RtString& s, std::int32_t value) {
+  char text[16];
+  int n = static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  s.append_bytes(text, n);
+  return s;
+}
+
+RtString& append_number(RtString& s, std::int64_t value) {
+  char text[24];
+  int n = static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  s.append_bytes(text, n);
+  return s;
+}
+
+RtString& append_number(RtString& s, double value) {
+  char text[real_text_size];
+  s.append_bytes(text, format_real(text, value));
+  return s;
+}
+
+RtString& append_number(RtString& s, float value) { return append_number(s, static_cast<double>(value)); }
+
+// --- reading ------------------------------------------------------------------
+
+std::int32_t text_to_int(const char* text) noexcept {
+  if (text == nullptr) return 0;
+  const char* p = text;
+  bool negative = skip_blank_and_sign(p);
+  std::uint64_t magnitude = 0;
+  for (; is_digit(static_cast<unsigned char>(*p)); ++p) {
+    if (magnitude <= 0xffffffffULL) magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+  }  // once past 32 bits it only has to stay out of range
+  if (negative) {
+    return magnitude >= 0x80000000ULL ? std::numeric_limits<std::int32_t>::min()
+                                      : -static_cast<std::int32_t>(magnitude);
+  }
+  return magnitude > 0x7fffffffULL ? std::numeric_limits<std::int32_t>::max()
+                                   : static_cast<std::int32_t>(magnitude);
+}
+
+std::int64_t text_to_int64(const char* text) noexcept {
+  if (text == nullptr) return 0;
+  const char* p = text;
+  bool negative = skip_blank_and_sign(p);
+  std::uint64_t magnitude = 0;  // unsigned, so overflow wraps instead of being undefined
+  for (; is_digit(static_cast<unsigned char>(*p)); ++p) {
+    magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+  }
+  if (negative) magnitude = 0 - magnitude;
+  return static_cast<std::int64_t>(magnitude);
+}
+
+namespace {
+
+// Decimal exponent of the leading non-zero digit of a number whose mantissa is
+// [begin, end) (digits with at most one point) and whose written exponent is
+// `exponent`. Only used to tell overflow from underflow, so it may be rough.
+long leading_exponent(const char* begin, const char* end, long exponent) {
+  const char* p = begin;
+  long whole_digits = 0;  // digits before the point from the first non-zero one on
+  for (; p < end && *p != '.'; ++p) {
+    if (whole_digits > 0 || *p != '0') ++whole_digits;
+  }
+  if (whole_digits > 0) return whole_digits - 1 + exponent;
+  long zeros = 0;  // zeros after the point before the first non-zero digit
+  for (++p; p < end && *p == '0'; ++p) ++zeros;
+  return exponent - zeros - 1;
+}
+
+}  // namespace
+
+double text_to_real(const char* text) noexcept {
+  if (text == nullptr) return 0;
+  const char* p = text;
+  bool negative = skip_blank_and_sign(p);
+  const char* begin = p;
+  int digits = 0;
+  for (; is_digit(static_cast<unsigned char>(*p)); ++p) ++digits;
+  if (*p == '.') {
+    ++p;
+    for (; is_digit(static_cast<unsigned char>(*p)); ++p) ++digits;
+  }
+  if (digits == 0) return 0;  // no number: also "inf", "nan" and "0x..." after the 0
+  const char* mantissa_end = p;
+  long exponent = 0;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    bool exponent_negative = *q == '-';
+    if (*q == '-' || *q == '+') ++q;
+    if (is_digit(static_cast<unsigned char>(*q))) {
+      for (; is_digit(static_cast<unsigned char>(*q)); ++q) {
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');  // far beyond any double
+      }
+      if (exponent_negative) exponent = -exponent;
+      p = q;
+    }
+  }
+  double value = 0;
+  std::from_chars_result r = std::from_chars(begin, p, value, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    bool overflow = leading_exponent(begin, mantissa_end, exponent) > 0;
+    value = overflow ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return negative ? -value : value;
+}
+
+// --- radix text -----------------------------------------------------------------
+
+char* int64_to_radix_text(std::int64_t value, char* buffer, int radix) noexcept {
+  return int64_to_radix_text(value, buffer, radix_text_size, radix);
+}
+
+char* int64_to_radix_text(std::int64_t value, char* buffer, std::size_t size, int radix) noexcept {
+  if (size == 0) return buffer;
+  buffer[0] = 0;
+  if (radix < 2 || radix > 36) return buffer;
+  bool negative = radix == 10 && value < 0;
+  std::uint64_t v = static_cast<std::uint64_t>(value);
+  if (negative) v = 0 - v;  // the most negative value keeps its full magnitude
+  char text[radix_text_size];
+  char* end = text + sizeof text;
+  char* p = end;
+  *--p = 0;
+  do {
+    unsigned digit = static_cast<unsigned>(v % static_cast<unsigned>(radix));
+    *--p = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
+    v /= static_cast<unsigned>(radix);
+  } while (v != 0);
+  if (negative) *--p = '-';
+  std::size_t n = static_cast<std::size_t>(end - p);  // with the terminator
+  if (n > size) return buffer;                        // does not fit: the empty text
+  std::memcpy(buffer, p, n);
+  return buffer;
+}
+
+}  // namespace zbx
