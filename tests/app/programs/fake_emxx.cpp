@@ -1,0 +1,51 @@
+// A stand-in for the Emscripten driver in pyrolan's tests. It appends what it
+// saw to the file named by FAKE_EMXX_RECORD (its arguments, the variables the
+// compile script hands over, its working folder) and, unless FAKE_EMXX_EXIT
+// names a non-zero exit code, writes the page named after "-o" and the data,
+// script and wasm files beside it, as the real driver does.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "(unset)";
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* record_path = std::getenv("FAKE_EMXX_RECORD");
+  if (record_path != nullptr && *record_path != 0) {
+    std::ofstream record(record_path, std::ios::binary | std::ios::app);
+    for (int i = 1; i < argc; ++i) record << "arg=" << argv[i] << "\n";
+    for (const char* name : {"EMSDK", "EM_CONFIG", "ZBX_JS_ROOT", "FAKE_EMSDK_ENV"}) {
+      record << name << "=" << variable(name) << "\n";
+    }
+    record << "cwd=" << std::filesystem::current_path().generic_string() << "\n";
+  }
+  const char* exit_text = std::getenv("FAKE_EMXX_EXIT");
+  int exit_code = exit_text != nullptr ? std::atoi(exit_text) : 0;
+  if (exit_code != 0) return exit_code;
+
+  std::string page;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "-o") page = argv[i + 1];
+  }
+  if (page.empty()) return 0;
+  std::string base = page.size() > 4 ? page.substr(0, page.size() - 4) : page;
+  write_text(page, "<html>the page</html>");
+  write_text(base + "js", "// the script");
+  write_text(base + "data", "the data");
+  write_text(base + "wasm", "the code");
+  return 0;
+}
