@@ -47,4 +47,35 @@ bool path_exists(const std::string& path) {
   return fs::exists(path, ignored);
 }
 
+std::string native_path(const std::string& path) {
+  std::string native = path;
+  for (char& c : native) {
+    if (c == '/') c = platform::native_separator();
+  }
+  return native;
+}
+
+ProgramOptions sandbox_options(const std::string& root) {
+  const std::string temp = root + "/temp";
+  const std::string home = root + "/home";
+  const std::pair<const char*, std::string> folders[] = {
+      {"TMPDIR", temp},
+      {"TEMP", temp},
+      {"TMP", temp},
+      {"HOME", home},
+      {"XDG_DATA_HOME", home + "/.local/share"},
+      {"XDG_CONFIG_HOME", home + "/.config"},
+      {"XDG_CACHE_HOME", home + "/.cache"},
+      {"XDG_DOCUMENTS_DIR", home + "/Documents"},
+      {"APPDATA", home + "/AppData/Roaming"},
+      {"LOCALAPPDATA", home + "/AppData/Local"},
+  };
+  ProgramOptions options;
+  for (const auto& [name, folder] : folders) {
+    fs::create_directories(folder);
+    options.env.emplace_back(name, native_path(folder));
+  }
+  return options;
+}
+
 }  // namespace zbx::test

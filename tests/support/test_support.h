@@ -32,8 +32,20 @@ struct ProgramOptions {
   std::string input;                                     // standard input bytes
 };
 
-// Run program (a path, or a name in bin_dir()) with args; waits for it.
+// Run program with args and wait for it. A name without a separator means
+// bin_dir()/name (plus ".exe" on Windows). Arguments reach the child's argv
+// unchanged; exit_code is -1 when the program could not start (or, on POSIX,
+// its folder given as cwd does not exist), 128 + N when signal N ended it.
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const ProgramOptions& options = {});
+
+// A '/' path in the platform's native form ('\\' on Windows).
+std::string native_path(const std::string& path);
+
+// Options that keep a child away from the real user's folders: the temporary
+// folder (TMPDIR, TEMP, TMP) is root/temp, and HOME, USERPROFILE's stand-ins
+// (XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DOCUMENTS_DIR, APPDATA,
+// LOCALAPPDATA) lie below root/home. Creates those folders.
+ProgramOptions sandbox_options(const std::string& root);
 
 }  // namespace zbx::test

@@ -1,0 +1,80 @@
+// The entry: joining the arguments, and the built pyrolan as a process.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/core/program_entry.h"
+#include "tests/core/pyrolan_sandbox.h"
+
+namespace zbx::test {
+namespace {
+
+struct JoinCase {
+  const char* what;
+  std::vector<const char*> argv;
+  std::string expected;
+};
+
+TEST(JoinArguments, FollowsTheQuotingRule) {
+  const JoinCase cases[] = {
+      {"only the program path", {"C:/tools/pyrolan.exe"}, "\"C:/tools/pyrolan.exe\""},
+      {"program path with a blank", {"C:/my tools/pyrolan.exe"}, "\"C:/my tools/pyrolan.exe\""},
+      {"empty program path", {""}, "\"\""},
+      {"-o and a file name with a blank", {"p", "-O2", "-o", "my page.html"}, "\"p\" -O2 -o \"my page.html\""},
+      {"an argument of only a tab", {"p", "\t", "x"}, "\"p\" \t x"},
+      {"a tab inside", {"p", "a\tb"}, "\"p\" a\tb"},
+      {"an empty argument between two", {"p", "a", "", "b"}, "\"p\" a  b"},
+      {"an empty last argument", {"p", "a", ""}, "\"p\" a "},
+      {"quotes and a blank", {"p", "say \"hi there\""}, "\"p\" \"say \"hi there\"\""},
+      {"quotes without a blank", {"p", "a\"b\""}, "\"p\" a\"b\""},
+      {"only a blank", {"p", " "}, "\"p\" \" \""},
+      {"bytes above 127", {"p", "caf\xE9", "\xE9 t\xE9"}, "\"p\" caf\xE9 \"\xE9 t\xE9\""},
+  };
+  for (const JoinCase& c : cases) {
+    RtString out;
+    RtString& returned = join_arguments(out, static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(&returned, &out) << c.what;
+    EXPECT_EQ(std::string(out.c_str(), static_cast<std::size_t>(out.length())), c.expected) << c.what;
+  }
+}
+
+TEST(JoinArguments, NoArgumentsGiveAnEmptyText) {
+  RtString out;
+  join_arguments(out, 0, nullptr);
+  EXPECT_EQ(out.length(), 0);
+}
+
+TEST(ProgramEntry, EndsWithTheExitLineAndCodeZero) {
+  PyrolanSandbox sandbox("entry-exit");
+  ProgramResult result = sandbox.run();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  std::string tail = "exit" + newline();
+  ASSERT_GE(result.out.size(), tail.size()) << result.out;
+  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail) << result.out;
+  // "exit" is the last line, and it is not glued to an earlier text.
+  if (result.out.size() > tail.size()) {
+    EXPECT_EQ(result.out[result.out.size() - tail.size() - 1], '\n') << result.out;
+  }
+}
+
+TEST(ProgramEntry, ExitCodeIsZeroWhenTheCompileScriptFails) {
+  PyrolanSandbox sandbox("entry-failing-sdk", 3);
+  ProgramResult result = sandbox.run();
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  std::string tail = "exit" + newline();
+  ASSERT_GE(result.out.size(), tail.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+}
+
+TEST(ProgramEntry, ExitCodeIsZeroWithoutArguments) {
+  PyrolanSandbox sandbox("entry-no-args");
+  ProgramResult result = sandbox.run({});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  std::string tail = "exit" + newline();
+  ASSERT_GE(result.out.size(), tail.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+}
+
+}  // namespace
+}  // namespace zbx::test

@@ -1,0 +1,53 @@
+// Running the built pyrolan where it can touch nothing real: temporary and
+// user folders, the project and a do-nothing SDK all lie in one test folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/platform/system_paths.h"
+#include "tests/support/test_support.h"
+
+namespace zbx::test {
+
+inline bool on_windows() { return platform::native_separator() == '\\'; }
+
+// A line feed as standard output in text mode delivers it.
+inline std::string newline() { return on_windows() ? "\r\n" : "\n"; }
+
+struct PyrolanSandbox {
+  std::string root;  // everything below here; removed by the destructor
+  std::string temp;  // the temporary folder the process sees ('/' separators)
+  ProgramOptions options;
+
+  // sdk_exit_code: what the stand-in compiler driver ends with.
+  explicit PyrolanSandbox(const std::string& label, int sdk_exit_code = 0)
+      : root(make_temp_dir(label)), temp(root + "/temp"), options(sandbox_options(root)) {
+    std::string sdk = root + "/sdk";
+    std::string project = root + "/project";
+    std::filesystem::create_directories(sdk);
+    std::filesystem::create_directories(project + "/Game.app/Media");
+    std::string code = std::to_string(sdk_exit_code);
+    write_file(sdk + "/emsdk_env.bat", "@rem\r\n");
+    write_file(sdk + "/em++.bat", "@exit /b " + code + "\r\n");
+    write_file(sdk + "/emsdk_env.sh", ":\n");
+    write_file(sdk + "/em++", "#!/bin/sh\nexit " + code + "\n");
+    std::filesystem::permissions(sdk + "/em++", std::filesystem::perms::owner_all);
+    options.env.emplace_back("EMSDK", native_path(sdk));
+    options.env.emplace_back("PROJECT_PATH", native_path(project));
+    options.env.emplace_back("PROJECT_NAME", "Game");
+    options.env.emplace_back("PROCESSOR_ARCHITEW6432", "AMD64");
+  }
+  ~PyrolanSandbox() { remove_tree(root); }
+  PyrolanSandbox(const PyrolanSandbox&) = delete;
+  PyrolanSandbox& operator=(const PyrolanSandbox&) = delete;
+
+  std::string trace_log() const { return temp + "/ErrorLog.txt"; }
+
+  ProgramResult run(const std::vector<std::string>& args = {"-O2", "-o", "output.html", "main.cpp"}) const {
+    return run_program("pyrolan", args, options);
+  }
+};
+
+}  // namespace zbx::test
