@@ -106,7 +106,7 @@ void scientific_digits(double value, int significant, DecimalDigits& out) {
 // digit 11 or the leading digit); then, or when the value has few digits anyway,
 // the full exact expansion is taken.
 void digits_for_rounding(double value, DecimalDigits& out) {
-  const int probe = 28;
+  const int probe = 18;
   int bound = exact_digit_bound(value);
   if (bound <= probe) {
     scientific_digits(value, bound, out);

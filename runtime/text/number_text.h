@@ -9,15 +9,17 @@
 //   -1 <= e <= 9 (or zero)  fixed notation, 9 - e digits after the point, rounded
 //                           half away from zero on the exact decimal value of the
 //                           double, trailing zeros and a bare trailing point removed:
-//                           0.5 -> "0.5", 1/3 -> "0.3333333333", 1234567890 -> "1234567890"
+//                           0.5 -> "0.5", 1/3 -> "0.3333333333", 1234567890 -> "1234567890";
+//                           a carry may add a digit: 9999999999.5 -> "10000000000"
 //   otherwise               one digit, the point, up to 9 more digits (trailing zeros
 //                           removed, the point kept), 'e', sign, at least 3 exponent
 //                           digits: 1e20 -> "1.e+020", 0.05 -> "5.e-002",
-//                           12345678901 -> "1.23456789e+010"
+//                           12345678901 -> "1.23456789e+010"; a carry moves the
+//                           exponent: 9.9999999995e-5 -> "1.e-004"
 //   infinities, NaN         "inf", "-inf" and "nan" (the sign of a NaN is not shown)
 //   negative zero           "0", like zero: it is not less than zero
 // The output is the same on every platform: digits come from std::to_chars, never
-// from the C library's printf.
+// from the C library's printf. (Comparison and compare() are in compare.h.)
 //
 // Reading (no error is ever reported; a text that holds no number reads as 0).
 // All three readers stop at the first zero byte and at the first byte that does

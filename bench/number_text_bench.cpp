@@ -1,0 +1,91 @@
+// real_to_text against the C library's "%.10g", on the same mix of values.
+// The two do not print the same texts ("%.10g" keeps no point and shows two
+// exponent digits); what is compared is the cost of 10 exactly rounded digits.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "runtime/text/number_text.h"
+
+namespace {
+
+// Short values (0.5, 100), ten-digit fractions (1/3) and the whole range.
+std::vector<double> sample_values() {
+  std::mt19937_64 random(42);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-300, 300);
+  std::vector<double> values;
+  for (int i = 0; i < 1024; ++i) {
+    switch (i % 4) {
+      case 0: values.push_back(static_cast<double>(i) / 4); break;
+      case 1: values.push_back(unit(random) * 1000); break;
+      case 2: values.push_back(1.0 / (i + 3)); break;
+      default: values.push_back(unit(random) * std::pow(10.0, exponent(random))); break;
+    }
+  }
+  return values;
+}
+
+const std::vector<double>& values() {
+  static const std::vector<double> v = sample_values();
+  return v;
+}
+
+void BM_real_to_text(benchmark::State& state) {
+  zbx::RtString out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    zbx::real_to_text(out, values()[i++ & 1023]);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_real_to_text);
+
+void BM_format_real(benchmark::State& state) {
+  char buffer[zbx::real_text_size];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zbx::format_real(buffer, values()[i++ & 1023]));
+  }
+}
+BENCHMARK(BM_format_real);
+
+void BM_snprintf_10g(benchmark::State& state) {
+  char buffer[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%.10g", values()[i++ & 1023]));
+  }
+}
+BENCHMARK(BM_snprintf_10g);
+
+// Reading back: the runtime's reader against strtod on the rendered texts.
+std::vector<std::vector<char>> rendered() {
+  std::vector<std::vector<char>> texts;
+  for (double v : values()) {
+    std::vector<char> t(zbx::real_text_size);
+    zbx::format_real(t.data(), v);
+    texts.push_back(t);
+  }
+  return texts;
+}
+
+void BM_text_to_real(benchmark::State& state) {
+  static const auto texts = rendered();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(zbx::text_to_real(texts[i++ & 1023].data()));
+}
+BENCHMARK(BM_text_to_real);
+
+void BM_strtod(benchmark::State& state) {
+  static const auto texts = rendered();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(std::strtod(texts[i++ & 1023].data(), nullptr));
+}
+BENCHMARK(BM_strtod);
+
+}  // namespace
