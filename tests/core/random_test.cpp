@@ -4,8 +4,11 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "runtime/core/runtime_state.h"
+#include "tests/support/test_support.h"
 
 namespace zbx {
 namespace {
@@ -76,6 +79,42 @@ TEST_F(Random, IntStaysWithinItsLimitAndIsTheWordModuloTheRange) {
     }
     if (limit == 1) EXPECT_TRUE(seen_zero && seen_limit);  // both values turn up in 200 draws
   }
+}
+
+
+// Windows console streams write LF as CR LF; compare the lines only.
+std::string without_cr(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+class RandomProcess : public ::testing::Test {
+ protected:
+  void SetUp() override { root_ = test::make_temp_dir("random"); }
+  void TearDown() override { test::remove_tree(root_); }
+  test::ProgramResult run(const std::vector<std::string>& args) {
+    test::ProgramOptions options = test::sandbox_options(root_);
+    options.cwd = root_;
+    return test::run_program("system_probe", args, options);
+  }
+  std::string root_;
+};
+
+TEST_F(RandomProcess, StartUpSeedsWithZeroOnEveryRun) {
+  const std::string expected = "52f1b2da\n2bdd209e\n688c57f1\nstamps_equal=1\nstamp_difference=1\nexit\n";
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    test::ProgramResult result = run({"sequence"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(without_cr(result.out), expected) << "run " << run_number;
+  }
+}
+
+TEST_F(RandomProcess, FirstClockReadingIsZeroAndTheCLibraryStartsFromOne) {
+  test::ProgramResult result = run({"raw"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(without_cr(result.out), "0\n41\n18467\n6334\n");
 }
 
 }  // namespace

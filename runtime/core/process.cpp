@@ -1,0 +1,65 @@
+#include "runtime/core/process.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/core/runtime_lifecycle.h"
+#include "runtime/core/runtime_state.h"
+#include "runtime/platform/process.h"
+
+namespace zbx {
+
+namespace {
+
+constexpr int command_room = 1024;  // the system may write into the command line
+
+platform::WindowShow window_show(int show_mode) {
+  if (show_mode == -1) return platform::WindowShow::no_activate;
+  if (show_mode == 1) return platform::WindowShow::normal;
+  return platform::WindowShow::hidden;
+}
+
+void activate_console() {
+  platform::WindowHandle window = console_window();
+  if (window != nullptr) platform::activate_window(window);  // none: nothing to give the focus to
+}
+
+}  // namespace
+
+double run_process(RtString& command, int wait, int show_mode, double& exit_code) {
+  exit_code = 0;
+  char* line = command.writable_buffer(command_room);
+  platform::ProcessHandle process = platform::start_process(line, window_show(show_mode));
+  if (process == nullptr) {
+    if (show_mode != 0) activate_console();
+    return 0;
+  }
+  command.update_length();
+  if (wait != 0) exit_code = static_cast<double>(platform::wait_process(process));
+  platform::close_process(process);
+  if (show_mode != 0) activate_console();
+  return 1;
+}
+
+void run_and_end(const RtString& command) {
+  runtime_release();
+  RtString copy(command);
+  double ignored = 0;
+  run_process(copy, 0, 1, ignored);
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+int open_document(const char* path) {
+  bool ends = runtime_state().open_ends_program != 0;
+  if (ends) runtime_release();
+  int accepted = platform::shell_open(path != nullptr ? path : "") ? 1 : 0;
+  if (ends) runtime_end();
+  return accepted;
+}
+
+void set_open_ends_program(int flag) { runtime_state().open_ends_program = flag != 0 ? 1 : 0; }
+
+int open_ends_program() { return runtime_state().open_ends_program; }
+
+}  // namespace zbx
