@@ -62,4 +62,8 @@ inline RtString operator+(std::int64_t l, const RtString& r) { return concat(l, 
 inline RtString operator+(float l, const RtString& r) { return concat(l, r); }
 inline RtString operator+(double l, const RtString& r) { return concat(l, r); }
 
+// A char is not one of the number kinds: s + 'c' would append "99". Use append_char.
+RtString operator+(const RtString& l, char r) = delete;
+RtString operator+(char l, const RtString& r) = delete;
+
 }  // namespace zbx

@@ -101,10 +101,11 @@ void scientific_digits(double value, int significant, DecimalDigits& out) {
 }
 
 // Digits good enough to round to 10 places: digits[10] is the exact 11th digit and
-// exponent the exact exponent. 28 correctly rounded digits decide that unless
-// digits 12 to 28 came out all zero (a carry from further down may have reached
-// digit 11 or the leading digit); then, or when the value has few digits anyway,
-// the full exact expansion is taken.
+// exponent the exact exponent. 18 correctly rounded digits decide that unless
+// digits 12 to 18 came out all zero (then a carry from further down may have
+// reached digit 11 or the leading digit, as in 0.99999999999999999999...); then,
+// or when the value has few digits anyway, the full exact expansion is taken.
+// Rounding the 10 digits by hand, not by to_chars, gives half away from zero.
 void digits_for_rounding(double value, DecimalDigits& out) {
   const int probe = 18;
   int bound = exact_digit_bound(value);
