@@ -15,6 +15,8 @@
 #include "runtime/core/timer.h"
 #include "runtime/core/trace_log.h"
 #include "runtime/files/directory_listing.h"
+#include "runtime/files/mem_file.h"
+#include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/text/compare.h"
 #include "runtime/text/concat.h"

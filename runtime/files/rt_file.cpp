@@ -1,8 +1,61 @@
 #include "runtime/files/rt_file.h"
 
+#include <cstring>
+
+#include "runtime/files/mem_file.h"
+#include "runtime/files/native_path.h"
 #include "runtime/platform/native_file.h"
 
 namespace zbx {
+
+namespace {
+
+constexpr std::int32_t kLineChunk = 64;
+constexpr std::int32_t kLinePiece = 1024;
+
+}  // namespace
+
+// --- opening and closing -------------------------------------------------------
+
+bool RtFile::open_read(const char* path) {
+  close();
+  if (path == nullptr || path[0] == 0) return false;
+  if (is_memory_path(path)) {
+    std::int64_t named_size = 0;
+    std::shared_ptr<const MemBlock> found = find_mem_block(path, &named_size);
+    if (found == nullptr) return false;  // not a block the runtime holds
+    memory = found->data();
+    size = named_size;
+    block = std::move(found);
+    return true;
+  }
+  char native[kNativePathSize];
+  if (!native_path(path, native)) return false;
+  handle = platform::open_read_exclusive(native);
+  if (handle == nullptr) return false;
+  std::int64_t n = platform::handle_file_size(handle);
+  size = n < 0 ? 0 : n;
+  return true;
+}
+
+bool RtFile::open_write(const char* path) {
+  close();
+  if (path == nullptr || is_memory_path(path)) return false;
+  char native[kNativePathSize];
+  if (!native_path(path, native) || native[0] == 0) return false;
+  delete_path(path);
+  handle = platform::create_always_exclusive(native);
+  return handle != nullptr;
+}
+
+bool RtFile::open_append(const char* path) {
+  close();
+  if (path == nullptr || is_memory_path(path)) return false;
+  char native[kNativePathSize];
+  if (!native_path(path, native) || native[0] == 0) return false;
+  handle = platform::open_append_exclusive(native);
+  return handle != nullptr;
+}
 
 void RtFile::close() noexcept {
   platform::close_handle(handle);
@@ -10,6 +63,93 @@ void RtFile::close() noexcept {
   memory = nullptr;
   size = 0;
   position = 0;
+  block.reset();
+}
+
+// --- reading and writing ---------------------------------------------------------
+
+bool RtFile::read(void* dst, std::int32_t n) {
+  if (n < 0) return false;  // a count is never negative
+  if (handle != nullptr) {
+    position += n;  // moved first: a failed read still advances it
+    return platform::read_bytes(handle, dst, static_cast<std::uint32_t>(n)) == n;
+  }
+  if (memory == nullptr) return false;
+  // A failed seek may have stored a position outside the block.
+  if (position < 0 || position > size) return false;
+  std::int64_t count = n;
+  if (position + count > size) count = size - position;  // cut at the end, still a success
+  std::memcpy(dst, memory + position, static_cast<std::size_t>(count));
+  position += count;
+  return true;
+}
+
+std::int64_t RtFile::read_chunk(char* dst, std::int32_t n) {
+  if (handle != nullptr) {
+    std::int64_t got = platform::read_bytes(handle, dst, static_cast<std::uint32_t>(n));
+    if (got <= 0) return 0;
+    position += got;
+    return got;
+  }
+  if (memory == nullptr || position < 0 || position >= size) return 0;
+  std::int64_t count = n;
+  if (position + count > size) count = size - position;
+  std::memcpy(dst, memory + position, static_cast<std::size_t>(count));
+  position += count;
+  return count;
+}
+
+bool RtFile::write(const void* src, std::int32_t n) {
+  if (handle == nullptr || n < 0) return false;
+  return platform::write_bytes(handle, src, static_cast<std::uint32_t>(n));
+}
+
+// --- position ---------------------------------------------------------------
+
+bool RtFile::seek(std::int64_t offset, int origin) {
+  if (!is_open()) return false;
+  std::int64_t base = origin == 1 ? position : origin == 2 ? size : 0;
+  // Wrapping arithmetic: a hostile offset must not be undefined behaviour.
+  position = static_cast<std::int64_t>(static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(offset));
+  if (handle != nullptr) return platform::seek_absolute(handle, position);
+  return position >= 0 && position <= size;
+}
+
+std::int64_t RtFile::file_size() const {
+  if (handle != nullptr) {
+    std::int64_t n = platform::handle_file_size(handle);
+    return n < 0 ? 0 : n;
+  }
+  return memory != nullptr ? size : 0;
+}
+
+// --- lines ------------------------------------------------------------------
+
+bool RtFile::read_text_line(char* dst) {
+  std::memset(dst, 0, kLinePiece);
+  std::int32_t end = kLinePiece;  // a full piece without a line feed unless found below
+  for (std::int32_t offset = 0; offset < kLinePiece; offset += kLineChunk) {
+    std::int64_t got = read_chunk(dst + offset, kLineChunk);
+    if (got <= 0) {
+      if (offset == 0) return false;  // nothing left: no line
+      end = offset;
+      break;
+    }
+    const void* feed = std::memchr(dst + offset, '\n', static_cast<std::size_t>(got));
+    if (feed != nullptr) {
+      std::int32_t i = static_cast<std::int32_t>(static_cast<const char*>(feed) - (dst + offset));
+      seek(i + 1 - got, 1);  // give back what was read beyond the line feed
+      end = offset + i;
+      break;
+    }
+    if (got < kLineChunk) {  // the data ends inside this chunk
+      end = offset + static_cast<std::int32_t>(got);
+      break;
+    }
+  }
+  if (end < kLinePiece && end > 0 && dst[end - 1] == '\r') --end;  // also when the CR closed the previous chunk
+  std::memset(dst + end, 0, static_cast<std::size_t>(kLinePiece + 1 - end));
+  return true;
 }
 
 }  // namespace zbx

@@ -1,21 +1,33 @@
 // RtFile: one file of the file access layer, a native file or a read-only
-// memory block named "mem://" (a MemFile).
+// memory block named "mem://" (a MemFile, see mem_file.h).
 //
 // The layer raises no runtime errors: every operation answers with a result
 // that the caller turns into an error code or ignores.
+//
+//   RtFile f;
+//   if (f.open_read("Media/level.txt")) {
+//     char line[1025];
+//     while (f.read_text_line(line)) use(line);
+//   }                                   // closed when it goes out of scope
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "runtime/platform/native_handle.h"
 
 namespace zbx {
+
+class MemBlock;
 
 struct RtFile {
   platform::NativeHandle handle = nullptr;   // set while a native file is open
   const unsigned char* memory = nullptr;     // set while a MemFile is open
   std::int64_t size = 0;                     // size at open_read (0 after open_write/open_append)
   std::int64_t position = 0;                 // the position as the layer tracks it
+  // The open MemFile's block: a file being read keeps it alive even after its
+  // maker (the media archive) has let go of it.
+  std::shared_ptr<const MemBlock> block;
 
   constexpr RtFile() noexcept = default;
   RtFile(const RtFile&) = delete;
@@ -24,15 +36,41 @@ struct RtFile {
 
   bool is_open() const noexcept { return handle != nullptr || memory != nullptr; }
 
-  bool open_read(const char* path);     // exclusive; memory paths open the block they name
-  bool open_write(const char* path);    // delete_path first, then create empty
-  bool open_append(const char* path);   // created if missing, system pointer at the end
-  bool read(void* dst, std::int32_t n); // native: position += n before the system read
-  bool write(const void* src, std::int32_t n);  // native only; never moves position
-  bool seek(std::int64_t offset, int origin);   // 1 = from position, 2 = from size, else start
+  // Open for reading. Native: an existing file, shared with nobody (a second
+  // open of it fails while this one lasts); size = its size, position 0.
+  // Memory path: the living block it names (a name the runtime never handed
+  // out, or one whose block is gone, fails like a missing file). "" fails.
+  // On failure the file is closed with size and position 0.
+  bool open_read(const char* path);
+  // delete_path(path) first (an existing file or empty directory goes), then
+  // create it empty, shared with nobody. size and position 0 either way.
+  // A memory path fails.
+  bool open_write(const char* path);
+  // Open for writing, created if missing, system pointer at the end; size and
+  // position read 0. A memory path fails.
+  bool open_append(const char* path);
+
+  // Read exactly n bytes. Native: position += n before the system read, so a
+  // failed read still moves it. Memory: n is cut at the block's end; succeeds
+  // with fewer (or no) bytes there, fails when position is past the end.
+  bool read(void* dst, std::int32_t n);
+  // Native only: all n bytes written. Never moves position or size.
+  bool write(const void* src, std::int32_t n);
+  // origin 1 = from position, 2 = from size, else from the start. The target
+  // is stored first, even when out of range; a memory file succeeds only for
+  // 0 <= target <= size, a native one when the system accepts it.
+  bool seek(std::int64_t offset, int origin);
+  // Native: the system's current size (0 when the query fails); memory: size; closed: 0.
   std::int64_t file_size() const;
+  // Close any handle, forget any block; all fields cleared. Safe when closed.
   void close() noexcept;
-  bool read_text_line(char* dst);       // dst holds at least 1025 bytes
+  // The next line into dst (at least 1025 bytes): read in 64-byte chunks,
+  // position left just after the line feed, CR before it dropped, at most 1024
+  // bytes per call (a longer line arrives in pieces). False when no byte is left.
+  bool read_text_line(char* dst);
+
+ private:
+  std::int64_t read_chunk(char* dst, std::int32_t n);  // delivered count; position grows by it
 };
 
 }  // namespace zbx

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,21 +16,62 @@ NativeHandle to_handle(int fd) { return reinterpret_cast<NativeHandle>(static_ca
 int to_fd(NativeHandle handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle) - 1); }
 
 // Share mode 0 on Windows: hold an exclusive lock for as long as the file is open.
-NativeHandle locked(int fd) {
-  if (fd < 0) return nullptr;
+bool lock_or_close(int fd) {
+  if (fd < 0) return false;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+NativeHandle open_read_exclusive(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  // Windows will not open a directory (or a device) as a file.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return lock_or_close(fd) ? to_handle(fd) : nullptr;
+}
+
+NativeHandle create_always_exclusive(const char* path) {
+  int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (!lock_or_close(fd)) return nullptr;
+  if (ftruncate(fd, 0) != 0) {  // truncated only once the lock is ours
     close(fd);
     return nullptr;
   }
   return to_handle(fd);
 }
 
-}  // namespace
-
 NativeHandle open_append_exclusive(const char* path) {
-  NativeHandle handle = locked(open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (handle != nullptr) lseek(to_fd(handle), 0, SEEK_END);
-  return handle;
+  int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (!lock_or_close(fd)) return nullptr;
+  lseek(fd, 0, SEEK_END);
+  return to_handle(fd);
+}
+
+void close_handle(NativeHandle handle) {
+  if (handle != nullptr) close(to_fd(handle));
+}
+
+std::int64_t read_bytes(NativeHandle handle, void* dst, std::uint32_t n) {
+  char* p = static_cast<char*>(dst);
+  std::uint32_t got = 0;
+  while (got < n) {  // ReadFile on a disk file delivers all it can
+    ssize_t r = read(to_fd(handle), p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<std::uint32_t>(r);
+  }
+  return got;
 }
 
 bool write_bytes(NativeHandle handle, const void* src, std::uint32_t n) {
@@ -45,8 +87,26 @@ bool write_bytes(NativeHandle handle, const void* src, std::uint32_t n) {
   return true;
 }
 
-void close_handle(NativeHandle handle) {
-  if (handle != nullptr) close(to_fd(handle));
+bool seek_absolute(NativeHandle handle, std::int64_t position) {
+  if (position < 0) return false;
+  return lseek(to_fd(handle), static_cast<off_t>(position), SEEK_SET) != static_cast<off_t>(-1);
+}
+
+std::int64_t handle_file_size(NativeHandle handle) {
+  struct stat st;
+  if (fstat(to_fd(handle), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool handle_last_write_time(NativeHandle handle, std::uint64_t* time_100ns) {
+  struct stat st;
+  if (fstat(to_fd(handle), &st) != 0) return false;
+  const std::int64_t seconds_1601_to_1970 = 11644473600LL;
+  std::int64_t seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) + seconds_1601_to_1970;
+  if (seconds < 0) return false;
+  *time_100ns = static_cast<std::uint64_t>(seconds) * 10000000u +
+                static_cast<std::uint64_t>(st.st_mtim.tv_nsec / 100);
+  return true;
 }
 
 }  // namespace zbx::platform

@@ -16,4 +16,15 @@ bool delete_file(const char* path) { return DeleteFileA(path) != 0; }
 
 bool remove_directory(const char* path) { return RemoveDirectoryA(path) != 0; }
 
+int remove_directory_while_open(const char* path) {
+  SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+  HANDLE h = CreateFileA(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  RemoveDirectoryA(path);  // completes when the handle closes; a non-empty directory stays
+  return CloseHandle(h) ? 1 : 0;
+}
+
+bool move_path(const char* from, const char* to) { return MoveFileA(from, to) != 0; }
+
 }  // namespace zbx::platform

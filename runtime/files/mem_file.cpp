@@ -1,0 +1,77 @@
+#include "runtime/files/mem_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+namespace zbx {
+
+namespace {
+
+// Living blocks by address. Only the main thread touches files, so no lock.
+std::unordered_map<std::uintptr_t, std::weak_ptr<MemBlock>>& registry() {
+  static auto* blocks = new std::unordered_map<std::uintptr_t, std::weak_ptr<MemBlock>>();
+  return *blocks;  // never destroyed: blocks may outlive static destruction
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Base-16 reading as the C library's does it: leading spaces skipped, stops at
+// the first non-digit. Saturates instead of wrapping.
+std::uint64_t parse_hex(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && hex_digit(text[2]) >= 0) text += 2;
+  std::uint64_t value = 0;
+  for (int d; (d = hex_digit(*text)) >= 0; ++text) {
+    if (value > (std::numeric_limits<std::uint64_t>::max() >> 4)) return std::numeric_limits<std::uint64_t>::max();
+    value = (value << 4) | static_cast<unsigned>(d);
+  }
+  return value;
+}
+
+}  // namespace
+
+MemBlock::MemBlock(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {
+  bytes_.reserve(1);  // an empty block still needs an address of its own
+}
+
+MemBlock::~MemBlock() { registry().erase(reinterpret_cast<std::uintptr_t>(bytes_.data())); }
+
+std::shared_ptr<MemBlock> MemBlock::make(std::vector<unsigned char> bytes) {
+  if (bytes.size() > 0xFFFFFFFFu) return nullptr;  // the name has 8 hex digits for the size
+  std::shared_ptr<MemBlock> block(new MemBlock(std::move(bytes)));
+  registry()[reinterpret_cast<std::uintptr_t>(block->data())] = block;
+  return block;
+}
+
+char* mem_file_name(const MemBlock& block, char (&out)[kMemFileNameSize]) {
+  // %p differs between C libraries; the address is always printed the same way.
+  std::snprintf(out, sizeof out, "mem://%8x.%0*llX", static_cast<unsigned>(block.size()),
+                static_cast<int>(sizeof(void*) * 2),
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block.data())));
+  return out;
+}
+
+std::shared_ptr<const MemBlock> find_mem_block(const char* path, std::int64_t* size) {
+  *size = 0;
+  if (path == nullptr || std::strncmp(path, "mem://", 6) != 0) return nullptr;
+  if (std::memchr(path, 0, 15) != nullptr) return nullptr;  // too short to hold an address
+  std::uint64_t named_size = parse_hex(path + 6);
+  std::uint64_t address = parse_hex(path + 15);
+  auto found = registry().find(static_cast<std::uintptr_t>(address));
+  if (found == registry().end()) return nullptr;
+  std::shared_ptr<MemBlock> block = found->second.lock();
+  if (block == nullptr || named_size > static_cast<std::uint64_t>(block->size())) return nullptr;
+  *size = static_cast<std::int64_t>(named_size);
+  return block;
+}
+
+std::size_t living_mem_blocks() noexcept { return registry().size(); }
+
+}  // namespace zbx
