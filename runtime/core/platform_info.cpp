@@ -24,6 +24,7 @@ namespace {
 const char* const no_data = "NO_DATA";
 
 VolumeSerialSource g_serial_source = nullptr;  // null: the system's
+UserFolderSource g_folder_source{};             // null fields: the system's
 
 // --- file steps -------------------------------------------------------------
 
@@ -123,12 +124,14 @@ std::string locale_text() {
 }
 
 std::string documents_text() {
-  std::string folder = platform::documents_folder(console_window());
+  std::string folder = g_folder_source.documents != nullptr ? g_folder_source.documents()
+                                                            : platform::documents_folder(console_window());
   return folder.empty() ? no_data : with_forward_slashes(folder);
 }
 
 std::string appdata_folder() {
-  std::string base = platform::local_appdata_folder(console_window());
+  std::string base = g_folder_source.local_appdata != nullptr ? g_folder_source.local_appdata()
+                                                              : platform::local_appdata_folder(console_window());
   if (base.empty()) return no_data;
   std::string folder = with_forward_slashes(base) + "/Zembrix";
   if (kind_of(folder) != platform::PathKind::directory)
@@ -171,6 +174,12 @@ std::string answer(const std::string& key) {
 VolumeSerialSource set_volume_serial_source(VolumeSerialSource source) noexcept {
   VolumeSerialSource previous = g_serial_source;
   g_serial_source = source;
+  return previous;
+}
+
+UserFolderSource set_user_folder_source(UserFolderSource source) noexcept {
+  UserFolderSource previous = g_folder_source;
+  g_folder_source = source;
   return previous;
 }
 

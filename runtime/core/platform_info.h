@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/locale_codes.h"
 #include "runtime/text/rt_string.h"
@@ -50,5 +51,14 @@ RtString& platform_info(RtString& out, RtString& key);
 // system's. Returns the previous source (null when it was the system's).
 using VolumeSerialSource = std::uint32_t (*)();
 VolumeSerialSource set_volume_serial_source(VolumeSerialSource source) noexcept;
+
+// Where "DOCUMENTS" and "APPDATA" take the user's folders from (native form;
+// empty = the system cannot tell). Fields left null use the system's. Returns
+// the previous source.
+struct UserFolderSource {
+  std::string (*documents)();
+  std::string (*local_appdata)();
+};
+UserFolderSource set_user_folder_source(UserFolderSource source) noexcept;
 
 }  // namespace zbx

@@ -122,6 +122,9 @@ class PlatformInfoProcess : public ::testing::Test {
     root_ = test::make_temp_dir("platform_info");
     options_ = test::sandbox_options(root_);
     options_.cwd = root_;
+    // Wine answers its prefix's own folder whatever the environment says, so
+    // there the probe is told the sandbox's folder directly.
+    if (on_windows()) options_.env.emplace_back("ZBX_PROBE_APPDATA", test::native_path(appdata_base()));
   }
   void TearDown() override { test::remove_tree(root_); }
 
@@ -175,7 +178,9 @@ TEST_F(PlatformInfoProcess, DocumentsIsTheUsersDocumentsFolder) {
   ASSERT_EQ(lines.size(), 1u);
   std::string answer = lines[0].substr(std::string("DOCUMENTS=").size());
   EXPECT_EQ(answer.find('\\'), std::string::npos) << answer;
-  if (!on_windows()) EXPECT_EQ(answer, root_ + "/home/Documents");
+  if (!on_windows()) {
+    EXPECT_EQ(answer, root_ + "/home/Documents");
+  }
 }
 
 TEST_F(PlatformInfoProcess, PosixFoldersWithoutHomeAnswerNoData) {

@@ -43,10 +43,19 @@ bool appears(const std::string& path) {
   return false;
 }
 
+// A program started without waiting may still be running in or writing to
+// the folder, which Windows does not let go of until it ends.
+void remove_when_free(const std::string& root) {
+  for (int i = 0; i < 100 && test::path_exists(root); ++i) {
+    test::remove_tree(root);
+    if (test::path_exists(root)) sleep_ms(50);
+  }
+}
+
 class RunProcess : public ::testing::Test {
  protected:
   void SetUp() override { root_ = test::make_temp_dir("process"); }
-  void TearDown() override { test::remove_tree(root_); }
+  void TearDown() override { remove_when_free(root_); }
 
   // A script that ends with exit code 3: a batch script on Windows, a shell script elsewhere.
   std::string exit3_script() {
@@ -136,7 +145,7 @@ class HandOver : public ::testing::Test {
     options_ = test::sandbox_options(root_);
     options_.cwd = root_;
   }
-  void TearDown() override { test::remove_tree(root_); }
+  void TearDown() override { remove_when_free(root_); }
 
   // A document whose opening leaves a mark: on Windows a batch script (the
   // shell runs it), on POSIX any file, opened by a stand-in xdg-open on PATH

@@ -77,7 +77,9 @@ TEST_F(Random, IntStaysWithinItsLimitAndIsTheWordModuloTheRange) {
       seen_zero |= n == 0;
       seen_limit |= n == limit;
     }
-    if (limit == 1) EXPECT_TRUE(seen_zero && seen_limit);  // both values turn up in 200 draws
+    if (limit == 1) {
+      EXPECT_TRUE(seen_zero && seen_limit);  // both values turn up in 200 draws
+    }
   }
 }
 

@@ -78,7 +78,9 @@ TEST_F(Timer, CounterIsChosenOnlyForAPositiveFrequency) {
     runtime_state().use_performance_counter = 1;  // timer_init clears it first
     EXPECT_EQ(timer_init(), c.result) << c.frequency;
     EXPECT_EQ(runtime_state().use_performance_counter, c.chosen) << c.frequency;
-    if (c.chosen) EXPECT_EQ(runtime_state().counter_frequency, static_cast<double>(c.frequency));
+    if (c.chosen) {
+      EXPECT_EQ(runtime_state().counter_frequency, static_cast<double>(c.frequency));
+    }
   }
 }
 

@@ -14,6 +14,8 @@
 //   system_probe open PATH           open_document(PATH) as the program is set up
 //   system_probe open_stay PATH      the same with open_ends_program cleared
 //   system_probe run_and_end CMD     run_and_end(CMD)
+// ZBX_PROBE_APPDATA, when set, stands in for the system's local application-data
+// folder (Wine answers its own prefix's folder whatever the environment says).
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +76,8 @@ int plain_helper() {
 std::uint32_t g_serial = 0;
 std::uint32_t fixed_serial() { return g_serial; }
 
+std::string appdata_stand_in() { return std::getenv("ZBX_PROBE_APPDATA"); }
+
 void settings() { zbx::program_name().assign_text("system_probe"); }
 
 void print_info(const char* key_text) {
@@ -120,6 +124,8 @@ int probe_main() {
 int main(int argc, char** argv) {
   g_argc = argc;
   g_argv = argv;
+  const char* appdata = std::getenv("ZBX_PROBE_APPDATA");
+  if (appdata != nullptr && *appdata != 0) zbx::set_user_folder_source({nullptr, appdata_stand_in});
   int plain = plain_helper();
   if (plain >= 0) return plain;
   return zbx::program_entry(argc, argv, settings, probe_main);
