@@ -10,9 +10,9 @@
 #include "runtime/core/runtime_lifecycle.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
+#include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/platform/machine_info.h"
-#include "runtime/platform/native_fs.h"
 #include "runtime/platform/system_paths.h"
 #include "runtime/platform/user_folders.h"
 #include "runtime/text/string_functions.h"
@@ -27,10 +27,6 @@ VolumeSerialSource g_serial_source = nullptr;  // null: the system's
 UserFolderSource g_folder_source{};             // null fields: the system's
 
 // --- file steps -------------------------------------------------------------
-
-platform::PathKind kind_of(const std::string& path) {
-  return platform::path_kind(to_native_separators(path).c_str());
-}
 
 // The whole content of path; false when it does not open for reading.
 bool read_whole_file(const std::string& path, std::string& content) {
@@ -90,7 +86,7 @@ std::string device_id() {
   if (folder == no_data) return "FA17ED";  // nowhere to keep an identifier
   std::string path = folder + "/" + device_id_file;
   std::string content;
-  if (kind_of(path) == platform::PathKind::file && read_whole_file(path, content)) {
+  if (is_file(path.c_str()) && read_whole_file(path, content)) {
     std::string id = trimmed(content);
     if (!id.empty()) return id;
   }
@@ -134,17 +130,16 @@ std::string appdata_folder() {
                                                               : platform::local_appdata_folder(console_window());
   if (base.empty()) return no_data;
   std::string folder = with_forward_slashes(base) + "/Zembrix";
-  if (kind_of(folder) != platform::PathKind::directory)
-    platform::make_directory(to_native_separators(folder).c_str());
+  if (!is_directory(folder.c_str())) make_directory(folder.c_str());
   return folder;
 }
 
 std::string temp_text() {
   std::string folder = platform::temp_folder();
   if (folder.empty()) {
-    folder = platform::fallback_temp_folder();
-    platform::make_directory(folder.c_str());
-    return with_forward_slashes(folder);
+    folder = with_forward_slashes(platform::fallback_temp_folder());
+    make_directory(folder.c_str());
+    return folder;
   }
   return with_forward_slashes(folder);
 }
