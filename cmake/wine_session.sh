@@ -9,6 +9,9 @@
 # open, so a CTest pipe given to them would never reach end-of-file.
 set -u
 WINELOADER_PATH=${ZBX_WINE:-/usr/lib/wine/wine64}
+if [ -z "${ZBX_WINESERVER:-}" ] && [ -x /usr/lib/wine/wineserver ]; then
+  ZBX_WINESERVER=/usr/lib/wine/wineserver  # package libwine; /usr/bin/wineserver may not exist
+fi
 WINESERVER_PATH=${ZBX_WINESERVER:-wineserver}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko download prompts on a fresh prefix.
