@@ -9,6 +9,7 @@
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
 #include "runtime/core/trace_log.h"
+#include "runtime/files/media_archive.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/process_info.h"
 #include "runtime/platform/system_paths.h"
@@ -69,9 +70,9 @@ int runtime_start(void* /*instance*/, const char* name) {
   platform::set_current_directory(to_native_separators(folder.c_str()).c_str());
   std::string line = std::string("exepath=curdir= ") + folder.c_str() + "\n";
   log_line(line.c_str());
-  // (create the two media archive slots: the media archive)
+  create_media_archives();
   log_line("shoeboxing...\n");
-  // (point both archive slots at the executable: the media archive)
+  set_media_archive_files(executable_path_text().c_str());
   log_line("init gettimer\n");
   store_start_stamps();
   state.paused = 0;
@@ -99,7 +100,7 @@ void runtime_release() {
   // (release the socket layer 16 times: sockets)
   platform::set_console_input_code_page(state.saved_input_code_page);
   platform::set_console_output_code_page(state.saved_output_code_page);
-  // (release the second and then the first archive slot: the media archive)
+  release_media_archives();
   log_line("zbx is shut down\n");
 }
 

@@ -1,0 +1,77 @@
+// The media archive: files packed onto the end of the program's executable,
+// found by name when they are not on disk.
+//
+// Format (little-endian, signed 32-bit integers):
+//   the last 7 bytes: the signature 's' 'b' 'X', then the directory offset D
+//   offsets count from the start of the file when D >= 0, from its end when D < 0
+//   directory at D: entries of
+//     name length (1 byte; 0 ends the directory), name (file name only),
+//     data offset (4 bytes), packed size (4 bytes)
+//   each entry's packed bytes are one stream of archive_codec.h
+//
+// The archive is outside input: offsets outside the file, a cut directory, a
+// packed size beyond the file or negative, or a corrupt stream make a lookup
+// fail (or the stream end) cleanly; nothing is read outside the file and no
+// buffer larger than the file is allocated for its packed bytes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/text/rt_string.h"
+
+namespace zbx {
+
+class MemBlock;
+
+// Room for the name a lookup hands back, terminator included.
+constexpr std::size_t kArchiveNameSize = 1040;
+// Longest archive or temporary path a slot keeps.
+constexpr std::size_t kArchivePathMax = 1023;
+
+struct ArchiveSlot {
+  bool enabled = true;                        // off once the archive proved missing or invalid
+  std::string archive_path;                   // the file holding the archive (the executable)
+  std::string temp_file_path;                 // written by the last file-mode lookup, or empty
+  std::shared_ptr<MemBlock> unpacked_block;   // unpacked by the last memory-mode lookup, or none
+  std::vector<RtString> entry_cache;          // cached entries; nothing fills it, released with the slot
+};
+
+// --- slots -------------------------------------------------------------------
+
+// enabled on; drop the unpacked block, or else delete the temporary file;
+// empty the entry cache and the temporary path; archive_path = path (a path
+// longer than kArchivePathMax is kept empty, so lookups find no archive).
+void set_archive_file(ArchiveSlot& slot, const char* path);
+
+// Start-up: create both slots of media_archives (closed and empty), then
+// point both at archive_path.
+void create_media_archives();
+void set_media_archive_files(const char* archive_path);
+
+// The end: release the second and then the first slot (block freed, or else
+// temporary file deleted; entries dropped; slot freed; pointer cleared).
+void release_media_archives();
+
+// --- lookup ----------------------------------------------------------------
+
+// Resolve path into out (kArchiveNameSize bytes). Any earlier block or
+// temporary file of the slot goes first, so a name handed out before is only
+// good until the next lookup (a file still reading that block keeps it alive).
+// A memory path, or a path naming an existing file, comes back unchanged.
+// Otherwise, when the slot is enabled, its archive is searched for the last
+// component of path, ignoring ASCII case (Media/gfx/a.png finds "a.png").
+// to_memory: out = the MemFile name of the unpacked entry. Otherwise the
+// entry is written to "sbx" + two letters + its name in the temporary folder
+// and out = that path. False when nothing was found (out then holds path or
+// is empty); a missing archive or one without signature also turns the slot off.
+// A null slot behaves like a slot that is off.
+bool archive_lookup(ArchiveSlot* slot, const char* path, char* out, bool to_memory);
+
+// Empty path: false. Otherwise archive_lookup on the first slot in memory
+// mode; on success path becomes the result.
+bool resolve_media_path(RtString& path);
+
+}  // namespace zbx
