@@ -93,15 +93,28 @@ void horspool_table(std::ptrdiff_t (&shift)[256], const unsigned char* n, std::i
 std::int32_t find_horspool(const unsigned char* h, std::int32_t hn, const unsigned char* n, std::int32_t nn,
                            const std::ptrdiff_t (&shift)[256]) noexcept {
   const unsigned char last = n[nn - 1];
+  const std::ptrdiff_t last_shift = shift[last];
+  std::ptrdiff_t skip[256];  // the same, but 0 for the needle's last byte: the skip loop stops there
+  std::memcpy(skip, shift, sizeof skip);
+  skip[last] = 0;
   const unsigned char* tail = h + nn - 1;  // the byte under each window's last position
   const std::ptrdiff_t windows_end = hn - nn;
-  for (std::ptrdiff_t i = 0; i <= windows_end; i += shift[tail[i]]) {
-    if (tail[i] != last) continue;
+  const std::ptrdiff_t fast_end = windows_end - 2 * static_cast<std::ptrdiff_t>(nn);
+  std::ptrdiff_t i = 0;
+  for (;;) {
+    // Two skips per test: a window on the last byte stays put, as its skip is 0.
+    while (i <= fast_end) {
+      i += skip[tail[i]];
+      i += skip[tail[i]];
+      if (skip[tail[i]] == 0) break;
+    }
+    while (i <= windows_end && skip[tail[i]] != 0) i += skip[tail[i]];
+    if (i > windows_end) return -1;
     std::int32_t k = nn - 2;
     while (k >= 0 && h[i + k] == n[k]) --k;
     if (k < 0) return static_cast<std::int32_t>(i);
+    i += last_shift;
   }
-  return -1;
 }
 
 // Long needles: Horspool when its skips over this haystack promise to be long,
