@@ -147,7 +147,7 @@ run_benchmarks() {
     [ -x "$bench" ] || continue
     found=1
     echo "--- $(basename "$bench")"
-    "$bench" --benchmark_min_time=0.01 || return 1
+    timeout 300 "$bench" --benchmark_min_time=0.01 </dev/null || return 1
   done
   [ "$found" -eq 1 ] || echo "no benchmarks"
 }
