@@ -65,8 +65,9 @@ std::int32_t find_filtered(const unsigned char* h, std::int32_t hn, const unsign
   const Word last = kLowBits * n[nn - 1];
   const std::int32_t windows = hn - nn + 1;  // window offsets 0 .. windows - 1
   std::int32_t i = 0;
-  // Eight windows need eight bytes from offsets i, i + 1 and i + nn - 1.
-  for (; i + 8 <= windows - 1; i += 8) {
+  // Eight windows read eight bytes from offsets i, i + 1 and i + nn - 1; the
+  // last of them, i + nn + 6, stays inside while window i + 7 exists.
+  for (; i + 8 <= windows; i += 8) {
     const unsigned char* p = h + i;
     Word marks = zero_bytes((load_word(p) ^ first) | (load_word(p + 1) ^ second) |
                             (load_word(p + nn - 1) ^ last));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace zbx {
 namespace {
@@ -101,8 +102,11 @@ TEST(FindBytes, AgreesWithStandardSearchOnRandomTexts) {
           for (std::size_t i = 0; i < length; ++i) needle += static_cast<char>('a' + random() % alphabet);
         }
         std::size_t expected = haystack.find(needle);
-        std::int32_t got = find_bytes(haystack.data(), static_cast<std::int32_t>(haystack.size()), needle.data(),
-                                      static_cast<std::int32_t>(length));
+        // Exactly sized copies, so a read past either end is a memory error.
+        std::vector<char> exact_haystack(haystack.begin(), haystack.end());
+        std::vector<char> exact_needle(needle.begin(), needle.end());
+        std::int32_t got = find_bytes(exact_haystack.data(), static_cast<std::int32_t>(haystack.size()),
+                                      exact_needle.data(), static_cast<std::int32_t>(length));
         ASSERT_EQ(got, expected == std::string::npos ? -1 : static_cast<std::int32_t>(expected))
             << haystack << " / " << needle;
         std::size_t last = haystack.rfind(needle);
