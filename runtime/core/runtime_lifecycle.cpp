@@ -9,6 +9,7 @@
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
 #include "runtime/core/trace_log.h"
+#include "runtime/files/file_channels.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/process_info.h"
@@ -95,7 +96,7 @@ void runtime_release() {
   }
   RtString folder = executable_folder();
   platform::set_current_directory(to_native_separators(folder.c_str()).c_str());
-  // (close the eight file channels: file channels)
+  close_file_channels();
   // (shut the network session down: network sessions)
   // (release the socket layer 16 times: sockets)
   platform::set_console_input_code_page(state.saved_input_code_page);
