@@ -72,11 +72,7 @@ int select_line_file(const char* name) {
   if (c.file_name[0] != 0 && c.dirty) flush_line_file();  // flushing also clears
   clear_cache(c);
   if (!named) return 0;
-  if (std::strlen(name) > max_line_chars) {
-    raise_error(error_file);  // no such path can exist; do not keep a cut name that could
-    return error_file;        // name another file
-  }
-  copy_cut(c.file_name, name, max_line_chars);
+  copy_cut(c.file_name, name, max_line_chars);  // a longer name names no file: its open fails
   RtFile file;
   if (!file.open_read(name)) {
     raise_error(error_file);  // the name stays selected: its lines read empty
