@@ -25,13 +25,21 @@ RtString* grow_by_one(RtArray<RtString>& array) {
     detail::set_shape(array, static_cast<std::int32_t>(n), 0, 0, 0, static_cast<std::int32_t>(n));
     return &array.data[n - 1];
   }
-  std::int32_t capacity = 0;
-  RtString* block = detail::new_string_storage(n, capacity);
-  if (block == nullptr) return nullptr;
-  for (std::int32_t k = 0; k < array.size1; ++k) block[k].swap(array.data[k]);
-  delete[] array.data;
-  array.data = block;
-  array.capacity = capacity;
+  // The capacity follows the 64-element rule exactly. Behind it the block
+  // keeps room for an eighth more (in whole 64-element steps), so a long run
+  // of appends constructs new texts in place most of the time instead of
+  // moving every text every 64 appends.
+  std::int64_t capacity_needed = string_capacity(n);
+  if (!detail::extend_string_storage(array.data, array.capacity, capacity_needed)) {
+    std::int64_t room = capacity_needed + capacity_needed / 8 / 64 * 64;
+    std::int32_t capacity = 0;
+    RtString* block = detail::new_string_storage(n, capacity, room);
+    if (block == nullptr) return nullptr;
+    for (std::int32_t k = 0; k < array.size1; ++k) block[k].swap(array.data[k]);
+    detail::free_string_storage(array.data, array.capacity);
+    array.data = block;
+    array.capacity = capacity;
+  }
   detail::set_shape(array, static_cast<std::int32_t>(n), 0, 0, 0, static_cast<std::int32_t>(n));
   return &array.data[n - 1];
 }

@@ -14,22 +14,54 @@ void storage_failure() {
   runtime_end();
 }
 
-RtString* new_string_storage(std::int64_t n, std::int32_t& capacity) {
+namespace {
+
+// Room for this many elements is kept just before the texts of every block.
+struct StringBlockHeader {
+  std::int64_t room;
+  std::int64_t unused;  // keeps the texts 16-byte aligned
+};
+
+StringBlockHeader* header_of(RtString* data) noexcept { return reinterpret_cast<StringBlockHeader*>(data) - 1; }
+
+}  // namespace
+
+RtString* new_string_storage(std::int64_t n, std::int32_t& capacity, std::int64_t room) {
   std::int64_t size = string_capacity(n > 0 ? n : 0);
-  RtString* block = size <= kMaxStringElements ? new (std::nothrow) RtString[static_cast<std::size_t>(size)]
-                                               : nullptr;
+  if (room < size || room > kMaxStringElements) room = size;
+  void* block = nullptr;
+  if (size <= kMaxStringElements)
+    block = ::operator new(sizeof(StringBlockHeader) + static_cast<std::size_t>(room) * sizeof(RtString),
+                           std::nothrow);
   if (block == nullptr) {
     storage_failure();
     return nullptr;
   }
+  StringBlockHeader* header = static_cast<StringBlockHeader*>(block);
+  header->room = room;
+  RtString* data = reinterpret_cast<RtString*>(header + 1);
+  for (std::int64_t k = 0; k < size; ++k) new (data + k) RtString();
   capacity = static_cast<std::int32_t>(size);
-  return block;
+  return data;
+}
+
+bool extend_string_storage(RtString* data, std::int32_t& capacity, std::int64_t new_capacity) noexcept {
+  if (data == nullptr || new_capacity > header_of(data)->room) return false;
+  for (std::int64_t k = capacity; k < new_capacity; ++k) new (data + k) RtString();
+  capacity = static_cast<std::int32_t>(new_capacity);
+  return true;
+}
+
+void free_string_storage(RtString* data, std::int32_t capacity) noexcept {
+  if (data == nullptr) return;
+  for (std::int32_t k = 0; k < capacity; ++k) data[k].~RtString();  // every text of the capacity was made
+  ::operator delete(header_of(data));
 }
 
 }  // namespace detail
 
 void release_array(RtArray<RtString>& array) noexcept {
-  delete[] array.data;  // all capacity texts were constructed with the block
+  detail::free_string_storage(array.data, array.capacity);
   array.data = nullptr;
   detail::set_shape(array, 0, 0, 0, 0, 0);
   array.capacity = 0;
@@ -44,7 +76,7 @@ bool replace_string_storage(RtArray<RtString>& array, std::int32_t a, std::int32
     release_array(array);
     return false;
   }
-  delete[] array.data;
+  detail::free_string_storage(array.data, array.capacity);
   array.data = block;
   array.capacity = capacity;
   detail::set_shape(array, a > 0 ? a : 0, b, c, d, static_cast<std::int32_t>(count));

@@ -27,6 +27,16 @@
 
 #include "runtime/text/rt_string.h"
 
+// The bounds test is expected to pass; the failure path is kept out of the
+// loop so that an access costs no more than the test (GCC and Clang).
+#if defined(__GNUC__) || defined(__clang__)
+#define ZBX_ARRAY_LIKELY(x) __builtin_expect(!!(x), 1)
+#define ZBX_ARRAY_COLD __attribute__((noinline, cold))
+#else
+#define ZBX_ARRAY_LIKELY(x) (x)
+#define ZBX_ARRAY_COLD
+#endif
+
 namespace zbx {
 
 template <typename T>
@@ -207,7 +217,7 @@ T& dummy_element() {
 }
 
 template <typename T>
-T& bounds_failure(const RtArray<T>& a, int indices, std::int32_t i, std::int32_t j, std::int32_t k,
+ZBX_ARRAY_COLD T& bounds_failure(const RtArray<T>& a, int indices, std::int32_t i, std::int32_t j, std::int32_t k,
                   std::int32_t l) {
   constexpr bool strings = std::is_same<T, RtString>::value;
   // The two-index access of the plain kinds writes its report three times.
@@ -256,15 +266,16 @@ std::int32_t dimension_exact(RtArray<T>& array, std::int32_t a, std::int32_t b =
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i) {
   if (i < 0) i += a.size1;
-  if (a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) return a.data[i];
+  if (ZBX_ARRAY_LIKELY(a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)))
+    return a.data[i];
   return detail::bounds_failure(a, 1, i, 0, 0, 0);
 }
 
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j) {
   if (i < 0) i += a.size1;
-  if (a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1) &&
-      static_cast<std::uint32_t>(j) < detail::index_limit(a.size2) && (a.size3 | a.size4) >= 0)
+  if (ZBX_ARRAY_LIKELY(a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1) &&
+                       static_cast<std::uint32_t>(j) < detail::index_limit(a.size2) && (a.size3 | a.size4) >= 0))
     return a.data[i + j * a.stride1];
   return detail::bounds_failure(a, 2, i, j, 0, 0);
 }
@@ -272,9 +283,9 @@ inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j) {
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k) {
   if (i < 0) i += a.size1;
-  if (a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1) &&
-      static_cast<std::uint32_t>(j) < detail::index_limit(a.size2) &&
-      static_cast<std::uint32_t>(k) < detail::index_limit(a.size3))
+  if (ZBX_ARRAY_LIKELY(a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1) &&
+                       static_cast<std::uint32_t>(j) < detail::index_limit(a.size2) &&
+                       static_cast<std::uint32_t>(k) < detail::index_limit(a.size3)))
     return a.data[i + j * a.stride1 + k * a.stride2];
   return detail::bounds_failure(a, 3, i, j, k, 0);
 }
@@ -282,10 +293,10 @@ inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k)
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l) {
   if (i < 0) i += a.size1;
-  if (a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1) &&
-      static_cast<std::uint32_t>(j) < detail::index_limit(a.size2) &&
-      static_cast<std::uint32_t>(k) < detail::index_limit(a.size3) &&
-      static_cast<std::uint32_t>(l) < detail::index_limit(a.size4))
+  if (ZBX_ARRAY_LIKELY(a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1) &&
+                       static_cast<std::uint32_t>(j) < detail::index_limit(a.size2) &&
+                       static_cast<std::uint32_t>(k) < detail::index_limit(a.size3) &&
+                       static_cast<std::uint32_t>(l) < detail::index_limit(a.size4)))
     return a.data[i + j * a.stride1 + k * a.stride2 + l * a.stride3];
   return detail::bounds_failure(a, 4, i, j, k, l);
 }
@@ -344,8 +355,18 @@ bool replace_string_storage(RtArray<RtString>& array, std::int32_t a, std::int32
 
 namespace detail {
 // New string storage for string_capacity(n) empty texts, or null after error 7
-// (and the end of the runtime, when it comes back). capacity receives its size.
-RtString* new_string_storage(std::int64_t n, std::int32_t& capacity);
+// (and the end of the runtime, when it comes back). capacity receives its
+// size. The block may reserve room for up to `room` elements (at least the
+// capacity) behind the constructed ones, so that later growth by appending
+// can construct more texts in place instead of moving every text.
+RtString* new_string_storage(std::int64_t n, std::int32_t& capacity, std::int64_t room = 0);
+
+// Construct texts in place up to new_capacity when the block has the room;
+// false (nothing changed) otherwise.
+bool extend_string_storage(RtString* data, std::int32_t& capacity, std::int64_t new_capacity) noexcept;
+
+// Destroy the capacity texts of a block from new_string_storage and free it.
+void free_string_storage(RtString* data, std::int32_t capacity) noexcept;
 }  // namespace detail
 
 }  // namespace zbx

@@ -171,6 +171,20 @@ TEST(AppendString, CapacityStepsOf64WithASpare) {
   for (int n = 1; n <= 129; ++n) EXPECT_EQ(texts[n - 1], "item " + std::to_string(n));
 }
 
+TEST(AppendString, LongRunsKeepTheRuleAndTheTexts) {
+  StringArray s;
+  for (int n = 1; n <= 20000; ++n) {
+    append_string(s, RtString(std::to_string(n).c_str()));
+    ASSERT_EQ(s.capacity, string_capacity(n)) << n;  // also where the storage grows in place
+  }
+  for (int n = 1; n <= 20000; ++n) ASSERT_EQ(element(s, n - 1).c_str(), std::to_string(n));
+  remove_first(s);
+  EXPECT_STREQ(element(s, 0).c_str(), "2");
+  StringArray copy(s);
+  EXPECT_EQ(copy.size1, 19999);
+  EXPECT_STREQ(element(copy, -1).c_str(), "20000");
+}
+
 TEST(AppendString, AnElementOfTheSameArray) {
   StringArray s;
   append_string(s, RtString("zero"));
