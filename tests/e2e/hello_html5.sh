@@ -1,37 +1,41 @@
 #!/bin/bash
-# End to end: Debian's em++ builds a small program with a preloaded Media
-# folder, the page is served on 127.0.0.1, headless Chromium loads it, and the
-# text of the Media file must appear in the page's console output.
+# End to end: the main-job command builds examples/hello with pyrolan against
+# the web build of the runtime, the distribution is served on 127.0.0.1,
+# headless Chromium loads the page, and its console must show the greeting
+# from the Media file, the platform answer "HTML5" and the final "exit".
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
 . "$here/lib/browser.sh"
 
 E2E_SCRATCH=$(mktemp -d)
 trap e2e_cleanup EXIT
 
-if [ -z "${NODE_PATH:-}" ] && [ -d /usr/share/nodejs ]; then export NODE_PATH=/usr/share/nodejs; fi
-export EM_CONFIG="$here/../../app/templates/posix/emscripten.conf"
+# A copy of the project, and a user whose folders are all in the scratch folder.
+project="$E2E_SCRATCH/projects/hello"
+mkdir -p "$project" "$E2E_SCRATCH/home" "$E2E_SCRATCH/data" "$E2E_SCRATCH/tmp"
+cp -R "$repo/examples/hello/hello.app" "$project/"
+rm -f "$project"/hello.app/*.html "$project"/hello.app/*.js "$project"/hello.app/*.data "$project"/hello.app/*.wasm
+export HOME="$E2E_SCRATCH/home" XDG_DATA_HOME="$E2E_SCRATCH/data" TMPDIR="$E2E_SCRATCH/tmp"
+unset EMSDK EM_CONFIG
 
-work="$E2E_SCRATCH/work"
-mkdir -p "$work/Media"
-echo "Greetings from the Media folder" >"$work/Media/greeting.txt"
-cat >"$work/main.cpp" <<'CPP'
-#include <cstdio>
-#include <fstream>
-#include <string>
-int main() {
-  std::ifstream in("Media/greeting.txt");
-  std::string line;
-  std::getline(in, line);
-  std::printf("%s\nexit\n", line.c_str());
-  return 0;
-}
-CPP
-(cd "$work" && em++ -O2 -sMINIFY_HTML=0 -o page.html main.cpp --preload-file Media) >"$E2E_SCRATCH/em.log" 2>&1 || {
-  echo "e2e: em++ failed:" >&2; cat "$E2E_SCRATCH/em.log" >&2; exit 1; }
+ZBX_EXAMPLE_DIR="$project" ZBX_BUILD_DIR="$repo/build/e2e-example" \
+  "$repo/scripts/build_example.sh" >"$E2E_SCRATCH/build.log" 2>&1 || {
+  echo "e2e: the main-job command failed:" >&2; tail -n 40 "$E2E_SCRATCH/build.log" >&2; exit 1; }
 
-e2e_serve "$work" || exit 1
-e2e_console "http://127.0.0.1:$E2E_PORT/page.html" "$E2E_SCRATCH/console.txt" || exit 1
-e2e_expect_line "$E2E_SCRATCH/console.txt" "Greetings from the Media folder" || exit 1
-e2e_expect_line "$E2E_SCRATCH/console.txt" "exit" || exit 1
-echo "hello_html5: ok"
+dist="$project/distribute/HTML5"
+for file in hello.html hello.js hello.data hello.wasm; do
+  [ -s "$dist/$file" ] || { echo "e2e: $dist/$file is missing" >&2; exit 1; }
+done
+[ -f "$project/hello.app/output.html" ] || { echo "e2e: the dummy page is missing" >&2; exit 1; }
+
+e2e_serve "$dist" || exit 1
+console="$E2E_SCRATCH/console.txt"
+e2e_console "http://127.0.0.1:$E2E_PORT/hello.html" "$console" || exit 1
+e2e_expect_line "$console" "Hello from the Zembrix runtime!" || exit 1
+e2e_expect_line "$console" "This line came from the Media folder." || exit 1
+e2e_expect_line "$console" "Loud: HELLO FROM THE ZEMBRIX RUNTIME!" || exit 1
+e2e_expect_line "$console" "Platform: HTML5" || exit 1
+e2e_expect_line "$console" "Device: DESKTOP" || exit 1
+[ "$(tail -n 1 "$console")" = "exit" ] || { echo "e2e: the last console line is not exit" >&2; cat "$console" >&2; exit 1; }
+echo "hello_html5: ok ($(wc -c <"$dist/hello.html") + $(wc -c <"$dist/hello.js") + $(wc -c <"$dist/hello.wasm") + $(wc -c <"$dist/hello.data") bytes: page, script, wasm, data)"

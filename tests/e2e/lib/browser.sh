@@ -25,25 +25,20 @@ e2e_serve() {
   return 1
 }
 
-# e2e_console URL OUT: load URL in headless Chromium and write the texts the
-# page logged to its console, one per line, to OUT.
+# e2e_console URL OUT: load URL in headless Chromium (a fresh profile) and
+# write the texts the page logged to its console, one per line, to OUT. The
+# page runs in real time (page_console.py drives Chromium over its DevTools
+# pipe), until it logs "exit" or 60 seconds pass.
 e2e_console() {
   local profile="$E2E_SCRATCH/profile.$$.$RANDOM"
-  local log="$E2E_SCRATCH/chromium.log"
-  local flags="--headless --disable-gpu --disable-background-networking --disable-component-update"
-  flags="$flags --disable-sync --no-first-run --disable-quic --enable-logging=stderr --v=0"
-  # The sandbox needs user namespaces, which root is not given.
-  if [ "$(id -u)" = 0 ]; then flags="$flags --no-sandbox"; fi
   mkdir -p "$profile"
-  # shellcheck disable=SC2086
-  timeout 120 chromium $flags --user-data-dir="$profile" --virtual-time-budget=10000 \
-    --dump-dom "$1" >"$E2E_SCRATCH/dom.html" 2>"$log" || {
-    echo "e2e: chromium failed; its log:" >&2
-    tail -n 30 "$log" >&2
+  python3 "$(dirname "${BASH_SOURCE[0]}")/page_console.py" "$1" "$profile" 60 exit >"$2" || {
+    echo "e2e: the page did not log its last line; chromium's log:" >&2
+    grep -v -e dbus -e vaapi "$profile/chromium.log" | tail -n 20 >&2
+    echo "e2e: the page logged:" >&2
+    sed 's/^/  | /' "$2" >&2
     return 1
   }
-  # Lines look like: [pid:tid:time:INFO:CONSOLE:42] "text", source: URL (42)
-  sed -n 's/^.*:CONSOLE[^]]*\] "\(.*\)", source: .*$/\1/p' "$log" >"$2"
 }
 
 e2e_cleanup() {

@@ -1,0 +1,52 @@
+// The second half of the build, part one: the driver's command from the
+// tool's own command line, the compile script that sets the SDK up and runs
+// it, and running that script.
+#pragma once
+
+#include "runtime/arrays/rt_array.h"
+#include "runtime/text/rt_string.h"
+
+namespace zbx::app {
+
+// Only this many characters after the first are ever split.
+constexpr std::int32_t max_split_characters = 8000;
+
+// Split line into out (a one-dimensional string array, emptied first): blanks
+// and tabs outside double quotes end a word, also an empty one; the quotes are
+// dropped; a non-empty last word is kept. Only the first 8001 characters count.
+// Returns the number of arguments.
+//   "a  \"b c\""  ->  {"a", "", "b c"}
+std::int32_t split_arguments(StringArray& out, const RtString& line);
+
+// The compile request: the driver's command and the names around it.
+struct CompileRequest {
+  RtString project_name;           // PROJECT_NAME (empty when unset)
+  RtString requested_output_name;  // the argument after the last "-o", as given
+  RtString output_name;            // the same with "output.html" turned into the project's page
+  RtString command;                // the script's last line
+};
+
+// The media option for the driver, after making the project's ".app" folder
+// the current directory: "--preload-file \"Media\"" when its Media folder
+// exists; otherwise "Can't find dir: <path>" is printed and out is empty.
+// Empty without PROJECT_PATH (the current directory stays).
+RtString& media_argument(RtString& out);
+
+// Fill request from the tool's command line: split it, drop the tool's own
+// path when the first argument names the tool, rewrite the "-o" name, quote
+// each argument for the script's interpreter, append the media argument.
+void build_compile_request(CompileRequest& request, const RtString& command_line_text);
+
+// The script's path (native form): the temporary folder's "zembrix" folder,
+// created when missing, and the script's name.
+RtString& compile_script_path(RtString& out);
+
+// Write the five-line script through file channel 1. A script that cannot be
+// created ends the run through the channel's fatal error.
+void write_compile_script(const RtString& script_path, const RtString& sdk_folder, const RtString& command);
+
+// Run the script and wait for it; returns its exit code, read as an unsigned
+// 32-bit number (0 when it could not start).
+double run_compile_script(const RtString& script_path);
+
+}  // namespace zbx::app

@@ -1,0 +1,33 @@
+// The first half of the build: prepare the environment in which the
+// Emscripten SDK's tools run. Every setting is handed over through the
+// process environment, which the compile script inherits. Nothing here stops
+// the run; problems are reported as text and the build goes on.
+#pragma once
+
+#include "runtime/text/rt_string.h"
+
+namespace zbx::app {
+
+// Where the SDK's download page is; shown when no SDK is found.
+extern const char* const sdk_download_address;
+
+// The values the compile script needs from this half.
+struct Toolchain {
+  RtString tool_folder;  // the executable's folder, '/' separated, no trailing slash
+  RtString config_file;  // platform_info("APPDATA") + "/zbx_emscripten.conf"
+  RtString sdk_folder;   // EMSDK, or the platform's default when EMSDK was empty
+};
+
+// The folder above tool_folder ('/' separated): the text before the last
+// slash when that slash is past position 0, else tool_folder + "/..".
+//   "C:/pyrolan" -> "C:"     "/opt/zbx/bin" -> "/opt/zbx"     "tools" -> "tools/.."
+RtString& tool_folder_parent(RtString& out, const RtString& tool_folder);
+
+// Run the steps in order: tool folder, the two 32-bit warnings on standard
+// error when PROCESSOR_ARCHITEW6432 is empty, ZBX_JS_ROOT (the parent in
+// native form), the first-start texts and the template copy when the
+// configuration file is missing, EMSDK defaulted, the banner when the SDK
+// folder is not a directory, EM_CONFIG. Fills out.
+void prepare_toolchain(Toolchain& out);
+
+}  // namespace zbx::app
