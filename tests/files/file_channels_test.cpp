@@ -408,5 +408,11 @@ TEST_F(FileChannelsProcess, ChannelEightElsewhereEndsTheRunWithSeven) {
   }
 }
 
+TEST_F(FileChannelsProcess, ReleasingTheRuntimeClosesEveryChannel) {
+  test::ProgramResult result = run({"release", temp_});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "free -1\nfree 0\nreopened 1\nexit\n");
+}
+
 }  // namespace
 }  // namespace zbx

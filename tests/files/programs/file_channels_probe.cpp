@@ -8,14 +8,17 @@
 //   file_channels_probe close-8                    close channel 8
 //   file_channels_probe at-end-8                   ask channel 8 whether it is at its end
 //   file_channels_probe put-line <file> <i> <text> put a line and end, leaving the write-back
+//   file_channels_probe release <folder>           open all eight channels, then release the runtime
 //   file_channels_probe data-past-end              read one item more than the list holds
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "runtime/core/error_state.h"
 #include "runtime/core/program_entry.h"
+#include "runtime/core/runtime_lifecycle.h"
 #include "runtime/files/data_list.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/line_file_cache.h"
@@ -95,6 +98,17 @@ int put_line() {
   return 0;  // the line reaches the disk only at process exit
 }
 
+int release() {
+  std::string folder = arg(2);
+  for (int ch = 0; ch < 8; ++ch) zbx::open_channel(ch, (folder + "/c" + std::to_string(ch)).c_str(), 0);
+  std::printf("free %d\n", zbx::free_channel());
+  zbx::runtime_release();
+  std::printf("free %d\n", zbx::free_channel());
+  std::printf("reopened %d\n", zbx::open_channel(5, (folder + "/c5").c_str(), 1) ? 1 : 0);
+  std::fflush(stdout);
+  return 0;
+}
+
 int data_past_end() {
   static const zbx::DataItem items[] = {{7, nullptr}};
   static zbx::DataList list = {items, 1, 0};
@@ -120,6 +134,7 @@ int probe_main() {
       {"close-8", close_8},
       {"at-end-8", at_end_8},
       {"put-line", put_line},
+      {"release", release},
       {"data-past-end", data_past_end},
   };
   for (const Mode& mode : modes) {
