@@ -264,7 +264,9 @@ TEST(PyrolanBuild, UnsetEmsdkTakesThePlatformDefault) {
   box.run(standard_args);
   EXPECT_EQ(lines_of(read_file(box.script())).at(1),
             on_windows() ? "set EMSDK=" + expected : "EMSDK='" + expected + "'; export EMSDK");
-  if (!on_windows()) EXPECT_EQ(recorded_one(box.record_lines(), "EMSDK"), expected);
+  if (!on_windows()) {
+    EXPECT_EQ(recorded_one(box.record_lines(), "EMSDK"), expected);
+  }
 }
 
 TEST(PyrolanBuild, ThirtyTwoBitWarningOnlyWithoutProcessorArchitew6432) {
