@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace zbx {
 //   few distinct      last bytes are tested in one 64-bit word each, and only
 //   bytes             windows passing all three are compared in full
 //   long needles of   Horspool's skips, which grow with the needle when its
-//   many distinct     bytes are varied
-//   bytes
+//   many distinct     bytes are varied; in big haystacks Horspool on byte
+//   bytes             pairs, whose skips stay long where single bytes repeat
+// A sample of the haystack tells which of the last two promises long skips.
 
 namespace {
 
@@ -56,6 +58,7 @@ constexpr std::int32_t kShortNeedle = 16;
 constexpr std::int32_t kLongSkip = 16;
 constexpr std::int32_t kSkipSamples = 64;
 constexpr std::int32_t kSampledHaystack = 4096;
+constexpr std::int32_t kPairHaystack = 65536;
 
 // The word filter, for needles of two bytes or more.
 std::int32_t find_filtered(const unsigned char* h, std::int32_t hn, const unsigned char* n,
@@ -118,14 +121,52 @@ std::int32_t find_horspool(const unsigned char* h, std::int32_t hn, const unsign
   }
 }
 
+// Horspool on byte pairs, for long needles in big haystacks: the window moves
+// on by the shift of the pair under its last two positions, which is nn - 1
+// for every pair the needle does not hold, so skips stay long even when every
+// single byte occurs in the needle. Needles up to 256 bytes (shifts fit a byte).
+constexpr std::int32_t kPairNeedleLimit = 256;
+
+std::int32_t find_pair_horspool(const unsigned char* h, std::int32_t hn, const unsigned char* n,
+                                std::int32_t nn, const std::uint8_t* skip) noexcept {
+  const unsigned last_pair = n[nn - 2] * 256u + n[nn - 1];
+  std::ptrdiff_t last_shift = nn - 1;  // where the needle's own last pair occurs earlier
+  for (std::int32_t j = 1; j < nn - 1; ++j)
+    if (n[j - 1] * 256u + n[j] == last_pair) last_shift = nn - 1 - j;
+  const unsigned char* tail = h + nn - 2;  // the pair under each window's last two positions
+  const std::ptrdiff_t windows_end = hn - nn;
+  std::ptrdiff_t i = 0;
+  for (;;) {
+    std::ptrdiff_t step;
+    while (i <= windows_end && (step = skip[tail[i] * 256u + tail[i + 1]]) != 0) i += step;
+    if (i > windows_end) return -1;
+    std::int32_t k = nn - 3;
+    while (k >= 0 && h[i + k] == n[k]) --k;
+    if (k < 0) return static_cast<std::int32_t>(i);
+    i += last_shift;
+  }
+}
+
 // Long needles: Horspool when its skips over this haystack promise to be long,
 // judged from a sample of the haystack's bytes; else the filter.
 std::int32_t find_long(const unsigned char* h, std::int32_t hn, const unsigned char* n,
                        std::int32_t nn) noexcept {
   if (hn < kSampledHaystack) return find_filtered(h, hn, n, nn);
+  const std::int32_t stride = hn / kSkipSamples;
+  if (hn >= kPairHaystack && nn <= kPairNeedleLimit) {
+    std::unique_ptr<std::uint8_t[]> skip(new (std::nothrow) std::uint8_t[65536]);
+    if (skip) {
+      std::memset(skip.get(), nn - 1, 65536);
+      for (std::int32_t j = 1; j < nn - 1; ++j) skip[n[j - 1] * 256u + n[j]] = static_cast<std::uint8_t>(nn - 1 - j);
+      skip[n[nn - 2] * 256u + n[nn - 1]] = 0;  // the scan stops on the needle's last pair
+      std::int64_t total = 0;
+      for (std::int32_t i = 0; i < kSkipSamples; ++i) total += skip[h[i * stride] * 256u + h[i * stride + 1]];
+      if (total >= static_cast<std::int64_t>(kLongSkip) * kSkipSamples)
+        return find_pair_horspool(h, hn, n, nn, skip.get());
+    }
+  }
   std::ptrdiff_t shift[256];  // pointer-sized: the skip chain needs no widening
   horspool_table(shift, n, nn);
-  const std::int32_t stride = hn / kSkipSamples;
   std::int64_t total = 0;
   for (std::int32_t i = 0; i < kSkipSamples; ++i) total += shift[h[i * stride]];
   if (total >= static_cast<std::int64_t>(kLongSkip) * kSkipSamples) return find_horspool(h, hn, n, nn, shift);

@@ -137,6 +137,43 @@ TEST(FindBytes, AgreesWithStandardSearchOnLongHaystacks) {
   }
 }
 
+// Big haystacks, where long needles may take Horspool on byte pairs (needles
+// up to 256 bytes) or on single bytes (longer ones).
+TEST(FindBytes, AgreesWithStandardSearchOnBigHaystacks) {
+  std::mt19937 random(2024);
+  for (int alphabet : {2, 26, 200}) {
+    for (int round = 0; round < 12; ++round) {
+      std::vector<char> haystack(65536 + random() % 40000);
+      for (char& c : haystack) c = static_cast<char>(1 + random() % alphabet);
+      const std::string text(haystack.begin(), haystack.end());
+      std::size_t length = round % 4 == 3 ? 257 + random() % 100 : 17 + random() % 240;
+      std::string needle = text.substr(text.size() - length - random() % 3000, length);
+      if (round % 3 == 0) needle[length / 3] = static_cast<char>(255);  // absent
+      std::vector<char> exact_needle(needle.begin(), needle.end());
+      std::size_t expected = text.find(needle);
+      ASSERT_EQ(find_bytes(haystack.data(), static_cast<std::int32_t>(haystack.size()), exact_needle.data(),
+                           static_cast<std::int32_t>(length)),
+                expected == std::string::npos ? -1 : static_cast<std::int32_t>(expected))
+          << alphabet << " " << round;
+    }
+  }
+}
+
+// A needle whose last pair also occurs earlier in it, in a haystack of near misses.
+TEST(FindBytes, RepeatedPairsInALongNeedle) {
+  std::string needle;
+  for (int i = 0; i < 10; ++i) needle += "xyab";
+  needle += "xy";  // the last pair "xy" recurs every four bytes
+  std::string haystack;
+  while (haystack.size() < 70000) haystack += needle.substr(0, needle.size() - 1) + "q";
+  haystack += "xyab" + needle;
+  std::size_t expected = haystack.find(needle);
+  ASSERT_NE(expected, std::string::npos);
+  EXPECT_EQ(find_bytes(haystack.data(), static_cast<std::int32_t>(haystack.size()), needle.data(),
+                       static_cast<std::int32_t>(needle.size())),
+            static_cast<std::int32_t>(expected));
+}
+
 TEST(FindBytes, MatchAtTheVeryEndOfALongHaystack) {
   std::string haystack(100000, 'x');
   for (std::size_t length : {1u, 2u, 5u, 12u, 13u, 64u}) {
