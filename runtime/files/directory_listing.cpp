@@ -1,20 +1,19 @@
 #include "runtime/files/directory_listing.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runtime/core/native_path_text.h"
+#include "runtime/files/file_commands.h"
+#include "runtime/files/native_path.h"
 #include "runtime/platform/directory_listing.h"
 #include "runtime/platform/system_paths.h"
 
 namespace zbx {
 
 namespace {
-
-// Native paths are copied into buffers of this many bytes, the zero included.
-constexpr std::size_t kNativePathLimit = 1024;
 
 // A list of names that grows in blocks: room for 512 first, then for
 // 128 x (n / 128 + 1) when n names are needed, so a large folder does not
@@ -47,11 +46,19 @@ void take_entry(void* context, const char* name, bool is_directory) {
   }
 }
 
-// The current directory with '/' separators and a final '/'; empty when unknown.
-std::string current_folder() {
-  std::string folder = with_forward_slashes(platform::current_directory());
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
+// Hand every entry of the current directory to the listing. The search text
+// is the folder with "*.*" appended, and must fit the native path buffer.
+// An unknown current directory (a posix folder removed while current) lists
+// nothing, where current_dir would answer "/".
+void search_current_directory(Listing& listing) {
+  if (platform::current_directory().empty()) return;
+  RtString folder;
+  current_dir(folder);
+  std::string search = std::string(folder.c_str()) + "*.*";
+  char native[kNativePathSize];
+  if (!native_path(search.c_str(), native)) return;  // too long: the search cannot start
+  native[std::strlen(native) - 3] = 0;  // the backend adds the system's own form of "*.*"
+  platform::list_directory_entries(native, take_entry, &listing);
 }
 
 unsigned char fold_case(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
@@ -132,9 +139,7 @@ void sort_strings(RtString* first, RtString* last, StringCompare compare) {
 
 double list_directory(const RtString& pattern, RtArray<RtString>& out) {
   Listing listing{pattern.c_str(), {}, {}};
-  std::string folder = current_folder();
-  if (!folder.empty() && folder.size() + 3 < kNativePathLimit)  // room for "*.*" and the zero
-    platform::list_directory_entries(to_native_separators(folder).c_str(), take_entry, &listing);
+  search_current_directory(listing);
   listing.directories.sort();
   listing.files.sort();
 

@@ -117,6 +117,21 @@ TEST_F(DirectoryListing, NoEntriesReleasesTheOutput) {
   EXPECT_EQ(out.capacity | out.count | out.dims | out.size1, 0);
 }
 
+TEST_F(DirectoryListing, AFolderBeyondTheNativePathBufferListsNothing) {
+  std::string path = temp_;
+  std::string level(200, 'd');
+  while (path.size() < 1100) {
+    path += "/" + level;
+    if (!platform::make_directory(to_native_separators(path).c_str()))
+      GTEST_SKIP() << "the system refuses paths this long";
+  }
+  if (!platform::set_current_directory(to_native_separators(path).c_str()))
+    GTEST_SKIP() << "the system refuses a current directory this long";
+  StringArray out;
+  EXPECT_EQ(list_directory(RtString("*"), out), 0.0);
+  EXPECT_EQ(out.data, nullptr);
+}
+
 // --- wildcard_match ----------------------------------------------------------------
 
 TEST(WildcardMatch, Cases) {
