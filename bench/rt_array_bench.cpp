@@ -162,7 +162,7 @@ BENCHMARK(BM_RawVectorWriteHandChecked);
 // --- appending a million strings ----------------------------------------------------
 
 void BM_AppendString(benchmark::State& state) {
-  zbx::RtString text("an argument");
+  zbx::RtString text("an argument beyond sixteen bytes");  // both sides allocate per copy
   for (auto _ : state) {
     zbx::StringArray list;
     for (int n = 0; n < 1000000; ++n) zbx::append_string(list, text);
@@ -173,7 +173,7 @@ void BM_AppendString(benchmark::State& state) {
 BENCHMARK(BM_AppendString)->Unit(benchmark::kMillisecond);
 
 void BM_VectorPushBackString(benchmark::State& state) {
-  std::string text("an argument");
+  std::string text("an argument beyond sixteen bytes");
   for (auto _ : state) {
     std::vector<std::string> list;
     for (int n = 0; n < 1000000; ++n) list.push_back(text);
@@ -212,6 +212,15 @@ void BM_ListDirectory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ListDirectory)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same folder with a pattern no file matches: the enumeration alone.
+void BM_ListDirectoryNoMatch(benchmark::State& state) {
+  Folder folder(static_cast<int>(state.range(0)));
+  zbx::StringArray out;
+  for (auto _ : state) benchmark::DoNotOptimize(zbx::list_directory(zbx::RtString("*.none"), out));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListDirectoryNoMatch)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The sort alone on names that arrive in order (as some file systems deliver
 // them): the last element as pivot makes this its worst case.

@@ -32,13 +32,7 @@ RtString* grow_by_one(RtArray<RtString>& array) {
   std::int64_t capacity_needed = string_capacity(n);
   if (!detail::extend_string_storage(array.data, array.capacity, capacity_needed)) {
     std::int64_t room = capacity_needed + capacity_needed / 8 / 64 * 64;
-    std::int32_t capacity = 0;
-    RtString* block = detail::new_string_storage(n, capacity, room);
-    if (block == nullptr) return nullptr;
-    for (std::int32_t k = 0; k < array.size1; ++k) block[k].swap(array.data[k]);
-    detail::free_string_storage(array.data, array.capacity);
-    array.data = block;
-    array.capacity = capacity;
+    if (!detail::move_to_new_string_storage(array.data, array.capacity, array.size1, n, room)) return nullptr;
   }
   detail::set_shape(array, static_cast<std::int32_t>(n), 0, 0, 0, static_cast<std::int32_t>(n));
   return &array.data[n - 1];

@@ -26,8 +26,12 @@ StringBlockHeader* header_of(RtString* data) noexcept { return reinterpret_cast<
 
 }  // namespace
 
-RtString* new_string_storage(std::int64_t n, std::int32_t& capacity, std::int64_t room) {
-  std::int64_t size = string_capacity(n > 0 ? n : 0);
+namespace {
+
+// An unconstructed block with room for `room` texts (at least string_capacity(n));
+// null after error 7. size receives string_capacity(n).
+RtString* allocate_string_block(std::int64_t n, std::int64_t& room, std::int64_t& size) {
+  size = string_capacity(n > 0 ? n : 0);
   if (room < size || room > kMaxStringElements) room = size;
   void* block = nullptr;
   if (size <= kMaxStringElements)
@@ -39,10 +43,35 @@ RtString* new_string_storage(std::int64_t n, std::int32_t& capacity, std::int64_
   }
   StringBlockHeader* header = static_cast<StringBlockHeader*>(block);
   header->room = room;
-  RtString* data = reinterpret_cast<RtString*>(header + 1);
+  return reinterpret_cast<RtString*>(header + 1);
+}
+
+}  // namespace
+
+RtString* new_string_storage(std::int64_t n, std::int32_t& capacity, std::int64_t room) {
+  std::int64_t size = 0;
+  RtString* data = allocate_string_block(n, room, size);
+  if (data == nullptr) return nullptr;
   for (std::int64_t k = 0; k < size; ++k) new (data + k) RtString();
   capacity = static_cast<std::int32_t>(size);
   return data;
+}
+
+bool move_to_new_string_storage(RtString*& data, std::int32_t& capacity, std::int32_t keep, std::int64_t n,
+                                std::int64_t room) {
+  std::int64_t size = 0;
+  RtString* fresh = allocate_string_block(n, room, size);
+  if (fresh == nullptr) return false;
+  for (std::int32_t k = 0; k < keep; ++k) new (fresh + k) RtString(std::move(data[k]));
+  for (std::int64_t k = keep; k < size; ++k) new (fresh + k) RtString();
+  if (data != nullptr) {
+    // The moved-from texts hold nothing, so only the rest need their destructors.
+    for (std::int32_t k = keep; k < capacity; ++k) data[k].~RtString();
+    ::operator delete(header_of(data));
+  }
+  data = fresh;
+  capacity = static_cast<std::int32_t>(size);
+  return true;
 }
 
 bool extend_string_storage(RtString* data, std::int32_t& capacity, std::int64_t new_capacity) noexcept {

@@ -361,6 +361,12 @@ namespace detail {
 // can construct more texts in place instead of moving every text.
 RtString* new_string_storage(std::int64_t n, std::int32_t& capacity, std::int64_t room = 0);
 
+// Replace a block by one for string_capacity(n) texts (room as above) whose
+// first keep texts are moved over from the old block, which is freed.
+// False, after error 7, with everything unchanged when it cannot be had.
+bool move_to_new_string_storage(RtString*& data, std::int32_t& capacity, std::int32_t keep, std::int64_t n,
+                                std::int64_t room);
+
 // Construct texts in place up to new_capacity when the block has the room;
 // false (nothing changed) otherwise.
 bool extend_string_storage(RtString* data, std::int32_t& capacity, std::int64_t new_capacity) noexcept;
