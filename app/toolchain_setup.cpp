@@ -34,12 +34,6 @@ RtString& current_folder_without_slash(RtString& out) {
   return out;
 }
 
-void warn_when_32_bit() {
-  if (!variable("PROCESSOR_ARCHITEW6432").empty()) return;
-  print_error_text("This Emscripten uses a 64 bit Clang version\n");
-  print_error_text("You seem to have a 32 bit Windows :(\n");
-}
-
 void install_configuration_on_first_start(const Toolchain& toolchain) {
   if (file_exists(toolchain.config_file)) return;
   print_text("First start of Emscripten compiler!\n");
@@ -70,6 +64,15 @@ void show_missing_sdk_banner(const RtString& sdk_folder) {
 
 }  // namespace
 
+bool needs_32_bit_warning(bool process_is_64_bit, const RtString& wow64_architecture) {
+  return !process_is_64_bit && wow64_architecture.empty();
+}
+
+void print_32_bit_warning() {
+  print_error_text("This Emscripten uses a 64 bit Clang version\n");
+  print_error_text("You seem to have a 32 bit Windows :(\n");
+}
+
 RtString& tool_folder_parent(RtString& out, const RtString& tool_folder) {
   std::int32_t slash = find_last(tool_folder, "/", -1);
   if (slash > 0) {
@@ -85,7 +88,7 @@ void prepare_toolchain(Toolchain& out) {
   current_folder_without_slash(out.tool_folder);
   RtString parent;
   tool_folder_parent(parent, out.tool_folder);
-  warn_when_32_bit();
+  if (needs_32_bit_warning(sizeof(void*) == 8, variable("PROCESSOR_ARCHITEW6432"))) print_32_bit_warning();
   set_variable("ZBX_JS_ROOT", RtString(to_native_separators(parent.c_str()).c_str()));
 
   RtString key("APPDATA");

@@ -23,8 +23,16 @@ struct Toolchain {
 //   "C:/pyrolan" -> "C:"     "/opt/zbx/bin" -> "/opt/zbx"     "tools" -> "tools/.."
 RtString& tool_folder_parent(RtString& out, const RtString& tool_folder);
 
-// Run the steps in order: tool folder, the two 32-bit warnings on standard
-// error when PROCESSOR_ARCHITEW6432 is empty, ZBX_JS_ROOT (the parent in
+// Whether to warn that the SDK's 64-bit compiler will not run. Windows sets
+// PROCESSOR_ARCHITEW6432 only for a 32-bit process on 64-bit Windows; a 64-bit
+// process never sees it and is itself the proof of a 64-bit system.
+bool needs_32_bit_warning(bool process_is_64_bit, const RtString& wow64_architecture);
+
+// The two warning lines, on standard error.
+void print_32_bit_warning();
+
+// Run the steps in order: tool folder, the two 32-bit warnings when
+// needs_32_bit_warning says so, ZBX_JS_ROOT (the parent in
 // native form), the first-start texts and the template copy when the
 // configuration file is missing, EMSDK defaulted, the banner when the SDK
 // folder is not a directory, EM_CONFIG. Fills out.

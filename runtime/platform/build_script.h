@@ -22,7 +22,8 @@ void compile_script_prologue(const std::string& sdk_folder, std::string lines[4]
 const char* compiler_call();
 
 // One driver argument as the interpreter must see it to pass it on unchanged.
-//   win32: in double quotes when it holds a blank or one of & | < > ^ ( ); every % doubled.
+//   win32: in double quotes when it holds a blank or one of & | < > ^ ( ); every % written
+//          %%%% (the batch file halves it, and "call em++.bat" expands the line again).
 //   posix: in single quotes when it holds anything but A-Z a-z 0-9 - _ . / = : , + @ %;
 //          a single quote inside becomes '\''.
 std::string quote_script_argument(const std::string& argument);

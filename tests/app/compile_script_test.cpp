@@ -3,6 +3,7 @@
 // collecting a folder's files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,14 +71,14 @@ TEST(ScriptQuoting, EachArgumentAsTheInterpreterNeedsIt) {
       {"-O2", "-O2", "-O2"},
       {"", "", ""},
       {"main.cpp", "main.cpp", "main.cpp"},
-      {"-I/a/b_c-d.e=f:g,h+i@j%", "-I/a/b_c-d.e=f:g,h+i@j%", "-I/a/b_c-d.e=f:g,h+i@j%%"},
+      {"-I/a/b_c-d.e=f:g,h+i@j%", "-I/a/b_c-d.e=f:g,h+i@j%", "-I/a/b_c-d.e=f:g,h+i@j%%%%"},
       {"my page.html", "'my page.html'", "\"my page.html\""},
       {"Tom&Jerry", "'Tom&Jerry'", "\"Tom&Jerry\""},
       {"a|b", "'a|b'", "\"a|b\""},
       {"<in>", "'<in>'", "\"<in>\""},
       {"x^y", "'x^y'", "\"x^y\""},
       {"f(x)", "'f(x)'", "\"f(x)\""},
-      {"100% sure", "'100% sure'", "\"100%% sure\""},
+      {"100% sure", "'100% sure'", "\"100%%%% sure\""},
       {"it's", "'it'\\''s'", "it's"},
       {"$HOME", "'$HOME'", "$HOME"},
       {"a;b", "'a;b'", "a;b"},
@@ -99,6 +100,25 @@ TEST(ScriptQuoting, RunCommandAndNames) {
     EXPECT_EQ(platform::script_run_command("/tmp/it's/c.sh"), "/bin/sh '/tmp/it'\\''s/c.sh'");
     EXPECT_STREQ(platform::tool_file_name(), "pyrolan");
   }
+}
+
+TEST(ThirtyTwoBitWarning, OnlyForA32BitProcessThatSeesNo64BitWindows) {
+  EXPECT_TRUE(needs_32_bit_warning(false, RtString("")));
+  EXPECT_FALSE(needs_32_bit_warning(false, RtString("AMD64")));
+  EXPECT_FALSE(needs_32_bit_warning(false, RtString("x")));  // any value counts
+  EXPECT_FALSE(needs_32_bit_warning(true, RtString("")));
+  EXPECT_FALSE(needs_32_bit_warning(true, RtString("AMD64")));
+}
+
+TEST(ThirtyTwoBitWarning, TwoLinesOnStandardError) {
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  print_32_bit_warning();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  err.erase(std::remove(err.begin(), err.end(), '\r'), err.end());
+  EXPECT_EQ(err, "This Emscripten uses a 64 bit Clang version\nYou seem to have a 32 bit Windows :(\n");
+  EXPECT_EQ(out, "");
 }
 
 TEST(ToolFolderParent, TextBeforeTheLastSlashOrUpward) {

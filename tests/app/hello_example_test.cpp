@@ -2,6 +2,7 @@
 // prints in the browser's console, apart from the platform's name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,12 @@ namespace fs = std::filesystem;
 
 namespace zbx::test {
 namespace {
+
+// Windows writes each line feed of standard output as CR LF.
+std::string without_cr(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
 
 TEST(HelloExample, PrintsItsGreetingTheStringWorkAndThePlatform) {
   bool windows = platform::native_separator() == '\\';
@@ -24,7 +31,7 @@ TEST(HelloExample, PrintsItsGreetingTheStringWorkAndThePlatform) {
   options.env = {{"TMPDIR", folder}, {"TEMP", folder}, {"TMP", folder}};
   ProgramResult result = run_program(folder + "/" + exe, {}, options);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out,
+  EXPECT_EQ(without_cr(result.out),
             "Hello from the Zembrix runtime!\n"
             "This line came from the Media folder.\n"
             "Loud: HELLO FROM THE ZEMBRIX RUNTIME!\n"
@@ -45,7 +52,7 @@ TEST(HelloExample, WithoutItsMediaItSaysSoAndStillEnds) {
   options.env = {{"TMPDIR", folder}, {"TEMP", folder}, {"TMP", folder}};
   ProgramResult result = run_program(folder + "/" + exe, {}, options);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "error: 3\nThe greeting is missing.\nexit\n");
+  EXPECT_EQ(without_cr(result.out), "error: 3\nThe greeting is missing.\nexit\n");
   remove_tree(folder);
 }
 

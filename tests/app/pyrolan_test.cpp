@@ -2,6 +2,7 @@
 // records what it saw and writes the files named after "-o".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ std::string native(std::string path) {
     }
   }
   return path;
+}
+
+std::string without_cr(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }
 
 std::string exe_name(const std::string& name) { return name + (on_windows() ? ".exe" : ""); }
@@ -149,10 +155,15 @@ struct Sandbox {
     env.push_back({name, value});
   }
 
+  // Standard output and error as texts: Windows writes each line feed of a
+  // text-mode stream as CR LF, which is dropped here.
   ProgramResult run(const std::vector<std::string>& args, const std::string& tool = "") {
     ProgramOptions options;
     options.env = env;
-    return run_program(tool.empty() ? bin_dir() + "/" + exe_name("pyrolan") : tool, args, options);
+    ProgramResult result = run_program(tool.empty() ? bin_dir() + "/" + exe_name("pyrolan") : tool, args, options);
+    result.out = without_cr(result.out);
+    result.err = without_cr(result.err);
+    return result;
   }
 
   std::string config_file() const { return config; }
@@ -269,14 +280,16 @@ TEST(PyrolanBuild, UnsetEmsdkTakesThePlatformDefault) {
   }
 }
 
-TEST(PyrolanBuild, ThirtyTwoBitWarningOnlyWithoutProcessorArchitew6432) {
+// pyrolan is a 64-bit program: whatever PROCESSOR_ARCHITEW6432 says (Windows
+// hides it from 64-bit processes), the machine runs 64-bit code.
+TEST(PyrolanBuild, SixtyFourBitToolNeverWarnsAboutA32BitSystem) {
   Sandbox box;
-  box.set("PROCESSOR_ARCHITEW6432", "");
-  ProgramResult warned = box.run(standard_args);
-  EXPECT_EQ(warned.err, "This Emscripten uses a 64 bit Clang version\nYou seem to have a 32 bit Windows :(\n");
-  EXPECT_TRUE(path_exists(box.dist() + "/Game.html"));  // the build goes on
-  box.set("PROCESSOR_ARCHITEW6432", "x86");
-  EXPECT_EQ(box.run(standard_args).err, "");
+  for (const char* value : {"", "x86", "AMD64"}) {
+    box.set("PROCESSOR_ARCHITEW6432", value);
+    ProgramResult result = box.run(standard_args);
+    EXPECT_EQ(result.err, "") << value;
+    EXPECT_TRUE(path_exists(box.dist() + "/Game.html"));
+  }
 }
 
 TEST(PyrolanBuild, MissingMediaFolderDropsThePreloadOption) {
@@ -309,7 +322,7 @@ TEST(PyrolanBuild, ScriptLineQuotesForTheInterpreter) {
   Sandbox box;
   box.run({"-DT=Tom & Jerry", "-DP=5%", "-Dq=it's", "plain-._/=:,+@%", "-o", "output.html", "main.cpp"});
   std::string expected = on_windows()
-                             ? "\"-DT=Tom & Jerry\" -DP=5%% -Dq=it's plain-._/=:,+@%% "
+                             ? "\"-DT=Tom & Jerry\" -DP=5%%%% -Dq=it's plain-._/=:,+@%%%% "
                              : "'-DT=Tom & Jerry' -DP=5% '-Dq=it'\\''s' plain-._/=:,+@% ";
   EXPECT_EQ(lines_of(read_file(box.script())).at(4),
             driver_call() + expected + "-o Game.html main.cpp --preload-file \"Media\"");
@@ -384,9 +397,9 @@ TEST(PyrolanBuild, ScriptThatCannotBeWrittenEndsTheRun) {
 TEST(PyrolanBuild, WithoutProjectPathTheDriverRunsInTheToolFolder) {
   Sandbox box;
   box.set("PROJECT_PATH", "");
-  box.set("FAKE_EMXX_EXIT", "2");
+  box.set("FAKE_EMXX_EXIT", "1");
   ProgramResult result = box.run(standard_args);
-  EXPECT_EQ(result.out, first_start_texts() + "Compilation failed with exit code 2, nothing distributed\nexit\n");
+  EXPECT_EQ(result.out, first_start_texts() + "Compilation failed with exit code 1, nothing distributed\nexit\n");
   EXPECT_EQ(lines_of(read_file(box.script())).at(4), driver_call() + "-O2 -o Game.html main.cpp ");
   EXPECT_EQ(recorded_one(box.record_lines(), "cwd"), bin_dir());
 }

@@ -23,7 +23,8 @@ std::string quote_script_argument(const std::string& argument) {
   if (quote) out += '"';
   for (char c : argument) {
     out += c;
-    if (c == '%') out += '%';  // a batch file reads %% as one %
+    // A batch file reads %% as one %, and "call" expands the line once more.
+    if (c == '%') out += "%%%";
   }
   if (quote) out += '"';
   return out;
