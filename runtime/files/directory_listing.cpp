@@ -102,7 +102,7 @@ void sort_range(RtString* items, std::ptrdiff_t first, std::ptrdiff_t last, Stri
 bool wildcard_match(const char* pattern, const char* name) {
   if (pattern == nullptr) pattern = "";
   if (name == nullptr) name = "";
-  if (std::string(pattern) == "*" || std::string(pattern) == "*.*") return true;
+  if (std::strcmp(pattern, "*") == 0 || std::strcmp(pattern, "*.*") == 0) return true;
   const char* star = nullptr;  // the last '*' seen
   const char* resume = name;   // where the run it matches ends for now
   while (*name != 0) {
