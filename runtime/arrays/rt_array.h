@@ -59,6 +59,7 @@ struct RtArray {
   std::int32_t stride1 = 0;    // multiplier of the second index: size1
   std::int32_t stride2 = 0;    // of the third index: size1 x size2 with two or more dimensions, else 0
   std::int32_t stride3 = 0;    // of the fourth index: size1 x size2 x size3 with three or more, else 0
+                               // (in both, a size2 or size3 that is 0 or negative counts as 1)
   std::int32_t size1 = 0;      // elements along the first dimension; never negative
   std::int32_t size2 = 0;      // further sizes as given: 0 = unused, negative = no index valid
   std::int32_t size3 = 0;
