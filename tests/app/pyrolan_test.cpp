@@ -97,6 +97,8 @@ struct Sandbox {
   std::string app;       // the project's Game.app folder
   std::string record;    // what em++ saw
   std::string config;    // the per-user configuration file pyrolan keeps
+  bool config_existed = false;  // Windows: a file found there before, put back afterwards
+  std::string saved_config;
   std::vector<std::pair<std::string, std::string>> env;
 
   explicit Sandbox(const std::string& project_parent = "projects") {
@@ -131,17 +133,22 @@ struct Sandbox {
     if (on_windows()) {
       // Wine answers the local application-data folder from its prefix and
       // ignores LOCALAPPDATA, so the file lives in the (test) prefix's profile;
-      // every run starts without it.
+      // every run starts without it, and one that was there comes back after.
       RtString folder;
       RtString key("APPDATA");
       config = std::string(platform_info(folder, key).c_str()) + "/zbx_emscripten.conf";
+      config_existed = path_exists(config);
+      if (config_existed) saved_config = read_file(config);
       std::error_code ignored;
       fs::remove(config, ignored);
     }
   }
   ~Sandbox() {
-    std::error_code ignored;
-    if (on_windows()) fs::remove(config, ignored);
+    if (on_windows()) {
+      std::error_code ignored;
+      fs::remove(config, ignored);
+      if (config_existed) write_file(config, saved_config);
+    }
     remove_tree(root);
   }
 
