@@ -411,6 +411,58 @@ TEST(PyrolanBuild, WithoutProjectPathTheDriverRunsInTheToolFolder) {
   EXPECT_EQ(recorded_one(box.record_lines(), "cwd"), bin_dir());
 }
 
+// The full run without PROJECT_PATH distributes to the root of the file
+// system. On Linux it runs in a private mount namespace whose root is an
+// overlay: every write to "/" lands in the sandbox. Skipped where the system
+// gives no such namespace (and on Windows, whose drives cannot be mapped to a
+// temporary folder under Wine).
+TEST(PyrolanBuild, WithoutProjectPathTheRootReceivesTheDistribution) {
+  if (on_windows()) GTEST_SKIP() << "needs a drive root that is a temporary folder";
+  Sandbox box;
+  box.set("PROJECT_PATH", "");
+  std::string tool = box.root + "/tool";
+  fs::create_directories(tool);
+  fs::copy_file(bin_dir() + "/pyrolan", tool + "/pyrolan");
+  fs::copy_file(bin_dir() + "/emscripten.conf", tool + "/emscripten.conf");
+  std::string overlay = box.root + "/overlay";
+  for (const char* part : {"/up", "/work", "/merged"}) fs::create_directories(overlay + part);
+
+  std::string env_args;
+  for (const auto& entry : box.env) {
+    if (!entry.second.empty()) env_args += " '" + entry.first + "=" + entry.second + "'";
+  }
+  std::string m = overlay + "/merged";
+  std::string script =
+      "set -e\n"
+      "mount -t overlay overlay -o lowerdir=/,upperdir=" + overlay + "/up,workdir=" + overlay + "/work " + m +
+      " 2>/dev/null || exit 77\n"
+      "mount --bind /proc " + m + "/proc\n"
+      "mount --rbind /dev " + m + "/dev\n"
+      "mkdir -p " + m + box.root + " " + m + bin_dir() + "\n"
+      "mount --bind " + box.root + " " + m + box.root + "\n"
+      "mount --bind " + bin_dir() + " " + m + bin_dir() + "\n"
+      "exec chroot " + m + " /usr/bin/env -i" + env_args + " " + tool +
+      "/pyrolan -O2 -o output.html main.cpp\n";
+  write_file(box.root + "/in_namespace.sh", script);
+  ProgramResult result = run_program("/usr/bin/unshare", {"-m", "/bin/sh", box.root + "/in_namespace.sh"});
+  if (result.exit_code == 77 || result.exit_code == -1 ||
+      result.err.find("unshare") != std::string::npos) {
+    GTEST_SKIP() << "no private mount namespace here: " << result.err;
+  }
+  EXPECT_EQ(result.out, first_start_texts() + "distribute HTML5 to: /distribute/HTML5\nexit\n") << result.err;
+  std::string root_dist = overlay + "/up/distribute/HTML5";
+  EXPECT_EQ(read_file(root_dist + "/Game.html"), "<html>the page</html>");
+  EXPECT_EQ(read_file(root_dist + "/Game.js"), "// the script");
+  EXPECT_EQ(read_file(root_dist + "/Game.data"), "the data");
+  EXPECT_EQ(read_file(root_dist + "/Game.wasm"), "the code");
+  // The driver ran in the tool folder, where the dummy page stays.
+  EXPECT_EQ(recorded_one(box.record_lines(), "cwd"), tool);
+  EXPECT_TRUE(path_exists(tool + "/output.html"));
+  EXPECT_FALSE(path_exists(tool + "/Game.html"));
+  EXPECT_FALSE(path_exists("/distribute/HTML5/Game.html") &&
+               read_file("/distribute/HTML5/Game.html") == "<html>the page</html>");
+}
+
 TEST(PyrolanBuild, EmptyProjectNameStillBuilds) {
   Sandbox box;
   box.set("PROJECT_NAME", "");
