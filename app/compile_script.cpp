@@ -1,5 +1,7 @@
 #include "app/compile_script.h"
 
+#include "app/app_values.h"
+
 #include <string>
 
 #include "runtime/core/native_path_text.h"
@@ -12,21 +14,6 @@ namespace zbx::app {
 namespace {
 
 const int script_channel = 1;
-
-RtString variable(const char* name) {
-  RtString value;
-  get_environment(value, RtString(name));
-  return value;
-}
-
-// Backslashes turned into slashes, trailing slashes removed.
-RtString& folder_with_slashes(RtString& out, const RtString& folder) {
-  replace_all(out, folder, RtString("\\"), RtString("/"));
-  std::int32_t n = out.length();
-  while (n > 0 && out[n - 1] == '/') --n;
-  if (n < out.length()) out.truncate(n);
-  return out;
-}
 
 void drop_tool_path(StringArray& arguments) {
   if (arguments.size1 < 1) return;

@@ -1,5 +1,7 @@
 #include "app/distribution.h"
 
+#include "app/app_values.h"
+
 #include <string>
 
 #include "runtime/zbx.h"
@@ -12,20 +14,6 @@ const char* const dummy_page_text =
 namespace {
 
 const int page_channel = 1;
-
-RtString variable(const char* name) {
-  RtString value;
-  get_environment(value, RtString(name));
-  return value;
-}
-
-RtString& project_folder(RtString& out) {
-  replace_all(out, variable("PROJECT_PATH"), RtString("\\"), RtString("/"));
-  std::int32_t n = out.length();
-  while (n > 0 && out[n - 1] == '/') --n;
-  if (n < out.length()) out.truncate(n);
-  return out;
-}
 
 void write_dummy_page(const RtString& requested_output_name) {
   if (!open_channel(page_channel, requested_output_name, 0)) return;  // error 3 is printed; go on
@@ -43,7 +31,7 @@ RtString with_text(const RtString& base, const char* tail) {
 
 void distribute_html5(const CompileRequest& request) {
   RtString folder;
-  project_folder(folder);
+  folder_with_slashes(folder, variable("PROJECT_PATH"));
   RtString target = with_text(folder, "/distribute/HTML5");
   RtString notice("distribute HTML5 to: ");
   notice.append(target);

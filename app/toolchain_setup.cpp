@@ -1,5 +1,7 @@
 #include "app/toolchain_setup.h"
 
+#include "app/app_values.h"
+
 #include <string>
 
 #include "runtime/core/native_path_text.h"
@@ -13,26 +15,6 @@ const char* const sdk_download_address = "https://emscripten.org/docs/getting_st
 namespace {
 
 const char* const banner_rule = "-----------------------------------------\n";
-
-// set_environment extends its name argument in place, so hand it a copy.
-void set_variable(const char* name, const RtString& value) {
-  RtString entry(name);
-  set_environment(entry, value);
-}
-
-RtString variable(const char* name) {
-  RtString value;
-  get_environment(value, RtString(name));
-  return value;
-}
-
-RtString& current_folder_without_slash(RtString& out) {
-  current_dir(out);
-  std::int32_t n = out.length();
-  while (n > 0 && out[n - 1] == '/') --n;
-  if (n < out.length()) out.truncate(n);
-  return out;
-}
 
 void install_configuration_on_first_start(const Toolchain& toolchain) {
   if (file_exists(toolchain.config_file)) return;
@@ -85,7 +67,7 @@ RtString& tool_folder_parent(RtString& out, const RtString& tool_folder) {
 }
 
 void prepare_toolchain(Toolchain& out) {
-  current_folder_without_slash(out.tool_folder);
+  drop_trailing_slashes(current_dir(out.tool_folder));
   RtString parent;
   tool_folder_parent(parent, out.tool_folder);
   if (needs_32_bit_warning(sizeof(void*) == 8, variable("PROCESSOR_ARCHITEW6432"))) print_32_bit_warning();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_values.h"
 #include "app/compile_script.h"
 #include "app/distribution.h"
 #include "app/toolchain_setup.h"
@@ -119,6 +120,23 @@ TEST(ThirtyTwoBitWarning, TwoLinesOnStandardError) {
   err.erase(std::remove(err.begin(), err.end(), '\r'), err.end());
   EXPECT_EQ(err, "This Emscripten uses a 64 bit Clang version\nYou seem to have a 32 bit Windows :(\n");
   EXPECT_EQ(out, "");
+}
+
+TEST(FolderWithSlashes, BackslashesTurnedAndTrailingSlashesDropped) {
+  const struct {
+    const char* folder;
+    const char* result;
+  } cases[] = {
+      {"C:\\work\\Game\\", "C:/work/Game"},
+      {"/home/a/Game//", "/home/a/Game"},
+      {"C:/mixed\\way/", "C:/mixed/way"},
+      {"/", ""},  // the root itself: distribution then goes to "/distribute/HTML5"
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    RtString out;
+    EXPECT_STREQ(folder_with_slashes(out, RtString(c.folder)).c_str(), c.result) << c.folder;
+  }
 }
 
 TEST(ToolFolderParent, TextBeforeTheLastSlashOrUpward) {

@@ -1,0 +1,30 @@
+#include "app/app_values.h"
+
+#include "runtime/zbx.h"
+
+namespace zbx::app {
+
+RtString variable(const char* name) {
+  RtString value;
+  get_environment(value, RtString(name));
+  return value;
+}
+
+void set_variable(const char* name, const RtString& value) {
+  RtString entry(name);
+  set_environment(entry, value);
+}
+
+RtString& drop_trailing_slashes(RtString& text) {
+  std::int32_t n = text.length();
+  while (n > 0 && text[n - 1] == '/') --n;
+  if (n < text.length()) text.truncate(n);
+  return text;
+}
+
+RtString& folder_with_slashes(RtString& out, const RtString& folder) {
+  replace_all(out, folder, RtString("\\"), RtString("/"));
+  return drop_trailing_slashes(out);
+}
+
+}  // namespace zbx::app
