@@ -50,10 +50,7 @@ pyrolan="$build/native/bin/pyrolan"
 # emcmake needs a configuration before pyrolan has installed its own.
 say "building the web runtime in $build/web"
 export EM_CONFIG="${EM_CONFIG:-$repo/app/templates/posix/emscripten.conf}"
-# Debian's Emscripten lacks the floating-point std::to_chars/from_chars; the
-# web backend supplies them through a forced include.
-emcmake cmake -S "$repo" -B "$build/web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZBX_BUILD_TESTS=OFF \
-  "-DCMAKE_CXX_FLAGS=-include $repo/runtime/platform/web/charconv_compat.h" >/dev/null
+emcmake cmake -S "$repo" -B "$build/web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZBX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build/web" >/dev/null
 cmake --install "$build/web" --prefix "$build/web/install" >/dev/null
 unset EM_CONFIG  # pyrolan sets its own

@@ -1,6 +1,6 @@
 // Emscripten 3.1.6 (Debian's) ships a C++ library without the floating-point
 // std::to_chars and std::from_chars. The web build force-includes this header
-// (-include, see scripts/build_example.sh) so the runtime's number rendering
+// (-include, see runtime/CMakeLists.txt) so the runtime's number rendering
 // and reading compile unchanged; charconv_compat.cpp answers them through the
 // C library, whose printf and strtod are correctly rounded there.
 #pragma once
