@@ -10,7 +10,8 @@
 // name only, and a lookup takes the first entry of a name (ignoring case), so
 // two files of the same name are refused. Offsets are written from the end
 // of the file (a negative directory offset), so the archive stays valid
-// wherever it is appended. Output files are written beside their target
+// wherever it is appended. An executable that already carries an archive
+// gets the new one after it, and only the last one is read. Output files are written beside their target
 // first and then moved into place, so a failed run leaves them as they were.
 // Errors go to standard error; the exit code is 0 on success, 1 on an error,
 // 2 on a usage error.

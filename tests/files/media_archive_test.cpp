@@ -128,8 +128,14 @@ TEST_F(MediaArchive, FileModeWritesATemporaryFileThatTheNextLookupDeletes) {
   const std::string tail = temp.substr(temp.find_last_of('/') + 1);
   ASSERT_EQ(tail.size(), 5 + std::strlen("sprite.png"));
   EXPECT_EQ(tail.substr(0, 3), "sbx");
-  EXPECT_TRUE(tail[3] >= 'A' && tail[3] <= 'Z');
-  EXPECT_TRUE(tail[4] >= 'A' && tail[4] <= 'Z');
+  // 'A' + (data offset mod 256) mod 26, then the same of the packed size.
+  const std::string archive = test::read_file(path("game.exe"));
+  const std::size_t entry = archive.find("\x0Asprite.png");
+  ASSERT_NE(entry, std::string::npos);
+  const unsigned char offset_low = static_cast<unsigned char>(archive[entry + 11]);
+  const unsigned char size_low = static_cast<unsigned char>(archive[entry + 15]);
+  EXPECT_EQ(tail[3], static_cast<char>('A' + offset_low % 26));
+  EXPECT_EQ(tail[4], static_cast<char>('A' + size_low % 26));
   EXPECT_EQ(tail.substr(5), "sprite.png");  // the entry's own spelling
   EXPECT_EQ(test::read_file(temp), kEntries[1].bytes);
   ASSERT_TRUE(archive_lookup(&slot_, "empty.dat", out_, false));
