@@ -1,6 +1,7 @@
 // The process runner that the process-level tests stand on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,6 +106,22 @@ TEST(RunProgram, StreamsLargeInputWhileReadingOutput) {
   ProgramResult result = run_program("support_child", {"cat"}, options);
   ASSERT_EQ(result.exit_code, 0);
   EXPECT_TRUE(result.out == input) << "got " << result.out.size() << " bytes";
+}
+
+// A process the child leaves behind keeps its output pipes open; the runner
+// returns when the child itself has ended, with everything the child wrote.
+TEST(RunProgram, ReturnsWhenTheChildEndsThoughItsOutputLivesOn) {
+  const bool windows = zbx::platform::native_separator() == '\\';
+  const std::string child = zbx::test::native_path(zbx::test::bin_dir() + "/support_child");
+  const auto start = std::chrono::steady_clock::now();
+  ProgramResult result =
+      windows ? run_program("C:/windows/system32/cmd.exe",
+                            {"/s", "/c", "start /b " + child + ".exe sleep 20000 & echo started"})
+              : run_program("/bin/sh", {"-c", "'" + child + "' sleep 20000 & echo started"});
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out.substr(0, 7), "started") << result.out;
+  EXPECT_LT(elapsed, std::chrono::seconds(15));
 }
 
 TEST(RunProgram, AcceptsAPathToTheProgram) {

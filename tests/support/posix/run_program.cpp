@@ -107,40 +107,61 @@ bool move_to(int fd, int target) {
   _exit(127);
 }
 
-// Feed input and collect both outputs until both pipes reach end-of-file.
-void exchange(Pipe& in, Pipe& out, Pipe& err, const std::string& input, ProgramResult& result) {
+int exit_code_of(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);  // as a shell reports it
+  return -1;
+}
+
+// Read what the (non-blocking) pipe holds now; at end-of-file or on an error
+// the pipe is closed.
+void read_available(Pipe& pipe, std::string& sink) {
+  char buffer[65536];
+  while (pipe.read_end >= 0) {
+    ssize_t n = read(pipe.read_end, buffer, sizeof buffer);
+    if (n > 0) {
+      sink.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) pipe.close_read();
+    return;  // empty for now
+  }
+}
+
+// Feed input and collect both outputs until the child has ended; returns its
+// exit code. Once it has ended, what its pipes still hold is read and the
+// exchange stops: a process it left behind may keep a pipe open for good.
+int exchange(pid_t pid, Pipe& in, Pipe& out, Pipe& err, const std::string& input, ProgramResult& result) {
   std::size_t written = 0;
   if (input.empty()) in.close_write();
-  if (in.write_end >= 0) fcntl(in.write_end, F_SETFL, fcntl(in.write_end, F_GETFL) | O_NONBLOCK);
-  char buffer[65536];
-  while (out.read_end >= 0 || err.read_end >= 0 || in.write_end >= 0) {
+  for (int fd : {in.write_end, out.read_end, err.read_end}) {
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  for (;;) {
     pollfd fds[3];
     int count = 0;
-    int out_at = -1, err_at = -1, in_at = -1;
-    if (out.read_end >= 0) fds[out_at = count++] = {out.read_end, POLLIN, 0};
-    if (err.read_end >= 0) fds[err_at = count++] = {err.read_end, POLLIN, 0};
+    int in_at = -1;
+    if (out.read_end >= 0) fds[count++] = {out.read_end, POLLIN, 0};
+    if (err.read_end >= 0) fds[count++] = {err.read_end, POLLIN, 0};
     if (in.write_end >= 0) fds[in_at = count++] = {in.write_end, POLLOUT, 0};
-    if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    auto drain = [&](int at, Pipe& pipe, std::string& sink) {
-      if (at < 0 || fds[at].revents == 0) return;
-      ssize_t n = read(pipe.read_end, buffer, sizeof buffer);
-      if (n > 0) {
-        sink.append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        pipe.close_read();
-      }
-    };
-    drain(out_at, out, result.out);
-    drain(err_at, err, result.err);
+    if (count > 0 && poll(fds, static_cast<nfds_t>(count), 10) < 0 && errno != EINTR) return -1;
+    read_available(out, result.out);
+    read_available(err, result.err);
     if (in_at >= 0 && fds[in_at].revents != 0) {
       ssize_t n = write(in.write_end, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
       // Everything sent, or the child closed its end: it gets end-of-file / we stop.
       if (written == input.size() || (n < 0 && errno != EINTR && errno != EAGAIN)) in.close_write();
     }
+    int status = 0;
+    pid_t done = waitpid(pid, &status, count == 0 ? 0 : WNOHANG);  // nothing left to serve: just wait
+    if (done == pid) {
+      read_available(out, result.out);  // written before the end, so already in the pipe
+      read_available(err, result.err);
+      return exit_code_of(status);
+    }
+    if (done < 0 && errno != EINTR) return -1;
   }
 }
 
@@ -149,9 +170,7 @@ int wait_exit_code(pid_t pid) {
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);  // as a shell reports it
-  return -1;
+  return exit_code_of(status);
 }
 
 }  // namespace
@@ -202,11 +221,10 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
   status.close_read();
   bool started = n == 0;
 
-  if (started) exchange(in, out, err, options.input, result);
+  int code = started ? exchange(pid, in, out, err, options.input, result) : wait_exit_code(pid);
   in.close_write();
   out.close_read();
   err.close_read();
-  int code = wait_exit_code(pid);
   result.exit_code = started ? code : -1;
   return result;
 }

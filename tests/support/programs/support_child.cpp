@@ -5,13 +5,16 @@
 //   cat             copy standard input to standard output
 //   flood N         write N bytes 'o' to standard output and N bytes 'e' to
 //                   standard error, in alternating pieces
+//   sleep MS        wait MS milliseconds
 //   exit N          end with exit code N
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -48,6 +51,9 @@ int main(int argc, char** argv) {
       cat();
     } else if (command == "flood" && i + 1 < argc) {
       flood(std::atol(argv[++i]));
+    } else if (command == "sleep" && i + 1 < argc) {
+      std::fflush(nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(argv[++i])));
     } else if (command == "exit" && i + 1 < argc) {
       std::fflush(nullptr);
       return std::atoi(argv[++i]);

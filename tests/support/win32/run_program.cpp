@@ -1,7 +1,7 @@
-// run_program on Windows: CreateProcess with three pipes. Standard error and
-// standard input are served by their own threads while this thread reads
-// standard output, so a child that writes a lot to either stream, or reads
-// slowly, never blocks against us.
+// run_program on Windows: CreateProcess with three pipes. Standard input is
+// fed by its own thread while this thread takes whatever either output pipe
+// holds, so a child that writes a lot to either stream, or reads slowly,
+// never blocks against us.
 #include <windows.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -136,19 +135,61 @@ struct ChildPipes {
   }
 };
 
-void read_all(HANDLE pipe, std::string& sink) {
+// Read what the pipe holds now; false when it held nothing. A pipe whose
+// writers are all gone is closed.
+bool read_available(HANDLE& pipe, std::string& sink) {
+  if (pipe == nullptr) return false;
+  DWORD available = 0;
+  if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
+    ChildPipes::close(pipe);  // broken: end-of-file
+    return false;
+  }
+  if (available == 0) return false;
   char buffer[65536];
   DWORD n = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) sink.append(buffer, n);
+  if (!ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr) || n == 0) {
+    ChildPipes::close(pipe);
+    return false;
+  }
+  sink.append(buffer, n);
+  return true;
 }
 
-void write_all(HANDLE pipe, const std::string& bytes) {
+// Standard input is written by its own thread (a blocking write into a full pipe).
+struct InputFeed {
+  HANDLE pipe;
+  std::string bytes;
+};
+
+DWORD WINAPI feed_input(void* arg) {
+  auto* feed = static_cast<InputFeed*>(arg);
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 65536));
+  while (done < feed->bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(feed->bytes.size() - done, 65536));
     DWORD n = 0;
-    if (!WriteFile(pipe, bytes.data() + done, chunk, &n, nullptr) || n == 0) break;  // child closed it
+    if (!WriteFile(feed->pipe, feed->bytes.data() + done, chunk, &n, nullptr) || n == 0) break;  // child closed it
     done += n;
+  }
+  CloseHandle(feed->pipe);  // the child sees end-of-file
+  return 0;
+}
+
+// Collect both outputs until the child has ended, then what the pipes still
+// hold. Waiting for end-of-file instead would hang under Wine: the desktop
+// process (explorer.exe) that a child may start inherits its standard error
+// and lives as long as this process uses the desktop.
+void collect(HANDLE process, ChildPipes& pipes, ProgramResult& result) {
+  for (;;) {
+    bool got = read_available(pipes.out_read, result.out);
+    got = read_available(pipes.err_read, result.err) || got;
+    if (got) continue;
+    if (pipes.out_read == nullptr && pipes.err_read == nullptr) break;
+    if (WaitForSingleObject(process, 1) == WAIT_OBJECT_0) {
+      // Everything written before the end is in the pipes by now.
+      while (read_available(pipes.out_read, result.out) || read_available(pipes.err_read, result.err)) {
+      }
+      break;
+    }
   }
 }
 
@@ -161,6 +202,11 @@ std::mutex start_lock;
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const ProgramOptions& options) {
+  // Under Wine the first process that touches the desktop starts its owner,
+  // explorer.exe, which inherits that process's standard error. Started by a
+  // child it would hold the child's pipe open; so this process starts it.
+  static const HWND desktop = GetDesktopWindow();
+  (void)desktop;
   ProgramResult result;
   std::string path = resolve_program(program);
   std::string line = command_line_of(path, args);
@@ -191,16 +237,21 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
   }
   CloseHandle(process.hThread);
 
-  std::thread err_reader([&] { read_all(pipes.err_read, result.err); });
-  std::thread in_writer([&] {
-    write_all(pipes.in_write, options.input);
-    ChildPipes::close(pipes.in_write);  // the child sees end-of-file
-  });
-  read_all(pipes.out_read, result.out);
-  err_reader.join();
-  in_writer.join();
-
+  // The feed owns its copy of the input and the pipe end; should a process
+  // left behind by the child keep the pipe full, the thread is abandoned with it.
+  auto* feed = new InputFeed{pipes.in_write, options.input};
+  pipes.in_write = nullptr;
+  HANDLE feeder = CreateThread(nullptr, 0, feed_input, feed, 0, nullptr);
+  if (feeder == nullptr) {
+    CloseHandle(feed->pipe);
+    delete feed;
+  }
+  collect(process.hProcess, pipes, result);
   WaitForSingleObject(process.hProcess, INFINITE);
+  if (feeder != nullptr) {
+    if (WaitForSingleObject(feeder, 5000) == WAIT_OBJECT_0) delete feed;  // else: leaked on purpose
+    CloseHandle(feeder);
+  }
   DWORD code = 0;
   if (GetExitCodeProcess(process.hProcess, &code)) result.exit_code = static_cast<int>(code);
   CloseHandle(process.hProcess);
