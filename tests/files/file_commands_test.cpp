@@ -157,6 +157,18 @@ TEST_F(FileCommands, CopyToAnUnwritablePlaceFailsWithError3) {
   EXPECT_EQ(error(), 3);
 }
 
+TEST_F(FileCommands, ACopyThatCannotReadAChunkDeletesTheDestination) {
+  // A sysfs file reports 4096 bytes but delivers a few: the first chunk fails.
+  const char* short_file = "/sys/kernel/mm/transparent_hugepage/enabled";
+  if (!file_exists(RtString(short_file)) || file_length(RtString(short_file)) <= 100) {
+    GTEST_SKIP() << "no file whose size exceeds its content here";
+  }
+  test::write_file(spath("dst"), "old");
+  copy_file(RtString(short_file), path("dst"));
+  EXPECT_EQ(error(), 0);  // the copy just ends
+  EXPECT_FALSE(test::path_exists(spath("dst")));
+}
+
 TEST_F(FileCommands, CopyOutOfTheArchive) {
   std::string content(5000, 'k');
   content += "tail of the archived file";
