@@ -128,13 +128,14 @@ consumer() {
     "-DCMAKE_PREFIX_PATH=$prefix")
   [ -n "$toolchain" ] && args+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
   cmake "${args[@]}" && cmake --build "$out" || return 1
-  local output
+  # Into a file, not a pipe: a Wine helper process could hold a pipe open.
   if [ -n "$toolchain" ]; then
-    output=$(/usr/lib/wine/wine64 "$out/zbx_consumer.exe" </dev/null) || return 1
+    /usr/lib/wine/wine64 "$out/zbx_consumer.exe" </dev/null >"$out/output.txt" || return 1
   else
-    output=$("$out/zbx_consumer" </dev/null) || return 1
+    "$out/zbx_consumer" </dev/null >"$out/output.txt" || return 1
   fi
-  output=${output//$'\r'/}
+  local output
+  output=$(tr -d '\r' <"$out/output.txt")
   echo "$output"
   [ "$output" = "consumer: 16 linked" ] || { echo "unexpected output: $output"; return 1; }
 }
