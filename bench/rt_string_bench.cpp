@@ -14,7 +14,8 @@ namespace {
 constexpr int kTextSize = 1 << 20;
 constexpr int kAppends = 1000000;
 
-const char* const kPieces[] = {"a", "ab", "abc", "word", "blank ", "zembrix", "pyrolan.", "-O2 -o x",
+const char* const kPieces[] = {"a",        "ab",          "abc",        "word",
+                               "blank ",   "zembrix",     "pyrolan.",   "-O2 -o x",
                                "main.cpp", "output.html", "Media/file", "twelve bytes"};
 constexpr int kPieceCount = sizeof kPieces / sizeof kPieces[0];
 

@@ -1,10 +1,11 @@
 // The entry: joining the arguments, and the built pyrolan as a process.
+#include "runtime/core/program_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "runtime/core/program_entry.h"
 #include "tests/core/pyrolan_sandbox.h"
 
 namespace zbx::test {
@@ -21,7 +22,9 @@ TEST(JoinArguments, FollowsTheQuotingRule) {
       {"only the program path", {"C:/tools/pyrolan.exe"}, "\"C:/tools/pyrolan.exe\""},
       {"program path with a blank", {"C:/my tools/pyrolan.exe"}, "\"C:/my tools/pyrolan.exe\""},
       {"empty program path", {""}, "\"\""},
-      {"-o and a file name with a blank", {"p", "-O2", "-o", "my page.html"}, "\"p\" -O2 -o \"my page.html\""},
+      {"-o and a file name with a blank",
+       {"p", "-O2", "-o", "my page.html"},
+       "\"p\" -O2 -o \"my page.html\""},
       {"an argument of only a tab", {"p", "\t", "x"}, "\"p\" \t x"},
       {"a tab inside", {"p", "a\tb"}, "\"p\" a\tb"},
       {"an empty argument between two", {"p", "a", "", "b"}, "\"p\" a  b"},

@@ -37,8 +37,9 @@ bool starts_with(const std::string& text, const std::string& prefix) {
 // library or function not found); nothing else may appear anywhere.
 void expect_run_log(const std::string& log) {
   const std::vector<std::string> before = {
-      "Start new log...\n", "timer\n", "rbow\n", "Cptn\n", "Network\n", "getexe\n", "cd\n",
-      "exepath=curdir= " + bin_dir() + "\n", "shoeboxing...\n", "init gettimer\n",
+      "Start new log...\n", "timer\n",         "rbow\n", "Cptn\n",
+      "Network\n",          "getexe\n",        "cd\n",   "exepath=curdir= " + bin_dir() + "\n",
+      "shoeboxing...\n",    "init gettimer\n",
   };
   const std::vector<std::string> after = {"Init Finalized\n", "zbx is shut down\n"};
   std::vector<std::string> lines = split_lines(log);
@@ -137,7 +138,8 @@ TEST(AppendErrorLog, AppendsCreatesAndWritesNullAsNULL) {
 TEST(AppendErrorLog, DropsTheTextWhileTheLogIsHeld) {
   PyrolanSandbox sandbox("append-held");
   write_file(sandbox.trace_log(), "old\n");
-  ProgramResult result = run_program("trace_log_probe", {"held", "lost\n", "append", "after\n"}, sandbox.options);
+  ProgramResult result =
+      run_program("trace_log_probe", {"held", "lost\n", "append", "after\n"}, sandbox.options);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");

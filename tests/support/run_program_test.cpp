@@ -34,9 +34,18 @@ TEST(RunProgram, ReportsTheExitCode) {
 
 TEST(RunProgram, ArgumentsArriveUnchanged) {
   const std::vector<std::string> args = {
-      "plain",          "with blank",   "",          "tab\tonly",           "quote\"inside",
-      "\"quoted blank\"", "trailing\\",   "blank and trailing\\", "two\\\\\"escapes", "a\\b\\c",
-      "-o",             "page name.html",
+      "plain",
+      "with blank",
+      "",
+      "tab\tonly",
+      "quote\"inside",
+      "\"quoted blank\"",
+      "trailing\\",
+      "blank and trailing\\",
+      "two\\\\\"escapes",
+      "a\\b\\c",
+      "-o",
+      "page name.html",
   };
   std::vector<std::string> argv = {"args"};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -50,8 +59,8 @@ TEST(RunProgram, ArgumentsArriveUnchanged) {
 TEST(RunProgram, SetsAndUnsetsEnvironmentVariables) {
   ProgramOptions options;
   options.env = {{"ZBX_RUN_PROGRAM_VALUE", "hello world"}, {"PATH", ""}};
-  ProgramResult result =
-      run_program("support_child", {"env", "ZBX_RUN_PROGRAM_VALUE", "env", "PATH", "env", "ZBX_NEVER_SET"}, options);
+  ProgramResult result = run_program(
+      "support_child", {"env", "ZBX_RUN_PROGRAM_VALUE", "env", "PATH", "env", "ZBX_NEVER_SET"}, options);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, lines({"hello world", "<unset>", "<unset>"}));
 }

@@ -16,14 +16,14 @@ std::string bin_dir();
 std::string make_temp_dir(const std::string& label);
 void remove_tree(const std::string& path);
 
-std::string read_file(const std::string& path);   // whole file; empty when missing
+std::string read_file(const std::string& path);  // whole file; empty when missing
 void write_file(const std::string& path, const std::string& bytes);
 bool path_exists(const std::string& path);
 
 struct ProgramResult {
-  int exit_code = -1;   // the process's exit code; -1 when it could not run
-  std::string out;      // everything written to standard output
-  std::string err;      // everything written to standard error
+  int exit_code = -1;  // the process's exit code; -1 when it could not run
+  std::string out;     // everything written to standard output
+  std::string err;     // everything written to standard error
 };
 
 struct ProgramOptions {

@@ -167,7 +167,8 @@ DWORD WINAPI feed_input(void* arg) {
   while (done < feed->bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(feed->bytes.size() - done, 65536));
     DWORD n = 0;
-    if (!WriteFile(feed->pipe, feed->bytes.data() + done, chunk, &n, nullptr) || n == 0) break;  // child closed it
+    if (!WriteFile(feed->pipe, feed->bytes.data() + done, chunk, &n, nullptr) || n == 0)
+      break;  // child closed it
     done += n;
   }
   CloseHandle(feed->pipe);  // the child sees end-of-file
