@@ -1,9 +1,11 @@
 // Facts about the machine: its platform name, the system volume's serial
-// number, the battery and the user-interface language.
+// number and the battery (and, through user_language.h, the user's language).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "runtime/platform/user_language.h"
 
 namespace zbx::platform {
 
@@ -19,13 +21,5 @@ std::uint32_t volume_serial();
 // win32: GetSystemPowerStatus. posix: the first /sys/class/power_supply/* of
 // type "Battery" with its capacity; none: 255.
 int battery_percent();
-
-// The user-interface language: a Windows language identifier, or (id 0) the
-// locale name the identifier has to be derived from.
-struct SystemLanguage {
-  std::uint32_t id = 0;        // win32: GetUserDefaultUILanguage
-  std::string locale_name;     // posix: the first non-empty of LC_ALL, LC_MESSAGES, LANG
-};
-SystemLanguage user_interface_language();
 
 }  // namespace zbx::platform

@@ -3,10 +3,9 @@
 
 #include <string>
 
-namespace zbx::platform {
+#include "runtime/platform/current_directory.h"
 
-// The native path separator: '\\' on win32, '/' on posix.
-char native_separator();
+namespace zbx::platform {
 
 // The temporary folder as the system reports it (posix: $TMPDIR when it is a
 // directory, else the private per-user folder /tmp/zembrix-<uid>); empty on failure.
@@ -14,11 +13,5 @@ std::string temp_folder();
 
 // The full path of the running executable; empty on failure.
 std::string executable_path();
-
-// The current directory; empty on failure.
-std::string current_directory();
-
-// Make path (native form) the current directory; true on success.
-bool set_current_directory(const char* path);
 
 }  // namespace zbx::platform

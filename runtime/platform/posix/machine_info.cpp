@@ -46,16 +46,4 @@ int battery_percent() {
   return percent;
 }
 
-SystemLanguage user_interface_language() {
-  SystemLanguage language;
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != 0) {
-      language.locale_name = value;
-      break;
-    }
-  }
-  return language;
-}
-
 }  // namespace zbx::platform

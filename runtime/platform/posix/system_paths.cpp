@@ -10,8 +10,6 @@
 
 namespace zbx::platform {
 
-char native_separator() { return '/'; }
-
 namespace {
 
 bool is_directory(const char* path) {
@@ -48,13 +46,5 @@ std::string executable_path() {
   if (n <= 0) return std::string();
   return std::string(buffer, static_cast<std::size_t>(n));
 }
-
-std::string current_directory() {
-  char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return std::string();
-  return buffer;
-}
-
-bool set_current_directory(const char* path) { return chdir(path) == 0; }
 
 }  // namespace zbx::platform

@@ -18,10 +18,4 @@ int battery_percent() {
   return status.BatteryLifePercent;
 }
 
-SystemLanguage user_interface_language() {
-  SystemLanguage language;
-  language.id = GetUserDefaultUILanguage();
-  return language;
-}
-
 }  // namespace zbx::platform

@@ -4,8 +4,6 @@
 
 namespace zbx::platform {
 
-char native_separator() { return '\\'; }
-
 std::string temp_folder() {
   char buffer[1024];
   DWORD n = GetTempPathA(sizeof buffer, buffer);
@@ -19,14 +17,5 @@ std::string executable_path() {
   if (n == 0 || n >= sizeof buffer) return std::string();
   return std::string(buffer, n);
 }
-
-std::string current_directory() {
-  char buffer[1024];
-  DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
-  if (n == 0 || n >= sizeof buffer) return std::string();
-  return std::string(buffer, n);
-}
-
-bool set_current_directory(const char* path) { return SetCurrentDirectoryA(path) != 0; }
 
 }  // namespace zbx::platform
