@@ -52,7 +52,7 @@ TEST(ProgramEntry, EndsWithTheExitLineAndCodeZero) {
   PyrolanSandbox sandbox("entry-exit");
   ProgramResult result = sandbox.run();
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  std::string tail = "exit" + newline();
+  std::string tail = "exit" + text_line_end();
   ASSERT_GE(result.out.size(), tail.size()) << result.out;
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail) << result.out;
   // "exit" is the last line, and it is not glued to an earlier text.
@@ -65,7 +65,7 @@ TEST(ProgramEntry, ExitCodeIsZeroWhenTheCompileScriptFails) {
   PyrolanSandbox sandbox("entry-failing-sdk", 3);
   ProgramResult result = sandbox.run();
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-  std::string tail = "exit" + newline();
+  std::string tail = "exit" + text_line_end();
   ASSERT_GE(result.out.size(), tail.size());
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
 }
@@ -74,7 +74,7 @@ TEST(ProgramEntry, ExitCodeIsZeroWithoutArguments) {
   PyrolanSandbox sandbox("entry-no-args");
   ProgramResult result = sandbox.run({});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  std::string tail = "exit" + newline();
+  std::string tail = "exit" + text_line_end();
   ASSERT_GE(result.out.size(), tail.size());
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
 }

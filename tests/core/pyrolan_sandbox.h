@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform/system_paths.h"
 #include "tests/support/test_support.h"
 
 namespace zbx::test {
-
-inline bool on_windows() { return platform::native_separator() == '\\'; }
-
-// A line feed as standard output in text mode delivers it.
-inline std::string newline() { return on_windows() ? "\r\n" : "\n"; }
 
 struct PyrolanSandbox {
   std::string root;  // everything below here; removed by the destructor

@@ -94,7 +94,7 @@ TEST(TraceLog, LeavesANonEmptyDirectoryAndStillEnds) {
   write_file(sandbox.trace_log() + "/keep.txt", "kept");
   ProgramResult result = sandbox.run();
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  std::string tail = "exit" + newline();
+  std::string tail = "exit" + text_line_end();
   ASSERT_GE(result.out.size(), tail.size());
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
   EXPECT_TRUE(fs::is_directory(sandbox.trace_log()));
@@ -105,7 +105,7 @@ TEST(TraceLog, LivesInTheTemporaryFolder) {
   PyrolanSandbox sandbox("trace-path");
   ProgramResult result = run_program("trace_log_probe", {"path"}, sandbox.options);
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out, sandbox.trace_log() + newline());
+  EXPECT_EQ(result.out, sandbox.trace_log() + text_line_end());
 }
 
 struct AppendCase {

@@ -47,6 +47,8 @@ bool path_exists(const std::string& path) {
   return fs::exists(path, ignored);
 }
 
+std::string text_line_end() { return platform::native_separator() == '\\' ? "\r\n" : "\n"; }
+
 std::string native_path(const std::string& path) {
   std::string native = path;
   for (char& c : native) {

@@ -16,12 +16,10 @@ using zbx::test::run_program;
 
 namespace {
 
-// Standard output of a C program is in text mode: a line feed reaches the pipe
-// as CR LF on Windows.
+// The child's standard output is in text mode.
 std::string lines(const std::vector<std::string>& texts) {
-  const char* nl = zbx::platform::native_separator() == '\\' ? "\r\n" : "\n";
   std::string joined;
-  for (const std::string& text : texts) joined += text + nl;
+  for (const std::string& text : texts) joined += text + zbx::test::text_line_end();
   return joined;
 }
 

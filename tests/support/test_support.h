@@ -39,6 +39,10 @@ struct ProgramOptions {
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const ProgramOptions& options = {});
 
+// What "\n" becomes on a C program's standard output in text mode: CR LF on
+// Windows, LF elsewhere.
+std::string text_line_end();
+
 // A '/' path in the platform's native form ('\\' on Windows).
 std::string native_path(const std::string& path);
 
