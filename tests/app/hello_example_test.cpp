@@ -15,11 +15,6 @@ namespace zbx::test {
 namespace {
 
 // Windows writes each line feed of standard output as CR LF.
-std::string without_cr(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 TEST(HelloExample, PrintsItsGreetingTheStringWorkAndThePlatform) {
   bool windows = platform::native_separator() == '\\';
   std::string folder = make_temp_dir("hello-example");

@@ -27,11 +27,6 @@ std::string native(std::string path) {
   return path;
 }
 
-std::string without_cr(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 std::string exe_name(const std::string& name) { return name + (on_windows() ? ".exe" : ""); }
 
 std::string parent_of(const std::string& folder) { return folder.substr(0, folder.find_last_of('/')); }

@@ -9,12 +9,7 @@
 namespace zbx {
 namespace {
 
-std::string without_cr(std::string text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
+using test::without_cr;
 
 class ArrayProcess : public ::testing::Test {
  protected:

@@ -11,6 +11,8 @@
 namespace zbx {
 namespace {
 
+using test::without_cr;
+
 // Debug output seen by the test sink.
 std::string g_debug_seen;
 bool g_debugger_present = true;
@@ -51,13 +53,6 @@ class ErrorState : public ::testing::Test {
 std::string text_of(const RtString& s) { return std::string(s.data(), static_cast<std::size_t>(s.length())); }
 
 // Windows console streams write LF as CR LF; compare the lines only.
-std::string without_cr(std::string text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
-
 TEST_F(ErrorState, RaiseErrorPrintsNoticeAndStoresCode) {
   struct Case {
     int code;

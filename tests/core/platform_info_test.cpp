@@ -13,6 +13,8 @@
 namespace zbx {
 namespace {
 
+using test::without_cr;
+
 namespace fs = std::filesystem;
 
 std::string info(const std::string& key_text) {
@@ -108,13 +110,6 @@ TEST(PlatformInfo, IdFromTheVolumeSerialIsItsMaskedBytesInMemoryOrder) {
 }
 
 // --- in a probe process with the user's folders in a sandbox ------------------
-
-std::string without_cr(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
 
 class PlatformInfoProcess : public ::testing::Test {
  protected:

@@ -15,6 +15,8 @@
 namespace zbx {
 namespace {
 
+using test::without_cr;
+
 namespace fs = std::filesystem;
 
 bool on_windows() {
@@ -26,13 +28,6 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The probe program as a command-line word.
 std::string probe_command() { return quoted(test::native_path(test::bin_dir() + "/system_probe")); }
-
-std::string without_cr(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
 
 // Wait up to ten seconds for path to appear.
 bool appears(const std::string& path) {

@@ -13,6 +13,8 @@
 namespace zbx {
 namespace {
 
+using test::without_cr;
+
 // Keeps the process-wide generator as it was.
 class Random : public ::testing::Test {
  protected:
@@ -85,13 +87,6 @@ TEST_F(Random, IntStaysWithinItsLimitAndIsTheWordModuloTheRange) {
 
 
 // Windows console streams write LF as CR LF; compare the lines only.
-std::string without_cr(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
-
 class RandomProcess : public ::testing::Test {
  protected:
   void SetUp() override { root_ = test::make_temp_dir("random"); }

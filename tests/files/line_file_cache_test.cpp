@@ -13,15 +13,9 @@
 namespace zbx {
 namespace {
 
-int error_code() { return runtime_state().error_code; }
+using test::without_cr;
 
-std::string without_cr(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != '\r') out += c;
-  }
-  return out;
-}
+int error_code() { return runtime_state().error_code; }
 
 class LineFiles : public ::testing::Test {
  protected:

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -78,6 +79,11 @@ ProgramOptions sandbox_options(const std::string& root) {
     options.env.emplace_back(name, native_path(folder));
   }
   return options;
+}
+
+std::string without_cr(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }
 
 }  // namespace zbx::test

@@ -52,4 +52,8 @@ std::string native_path(const std::string& path);
 // LOCALAPPDATA) lie below root/home. Creates those folders.
 ProgramOptions sandbox_options(const std::string& root);
 
+// text with every carriage return removed: Windows writes text-mode output
+// with CR LF, so tests compare program output without them.
+std::string without_cr(std::string text);
+
 }  // namespace zbx::test
