@@ -21,6 +21,19 @@ void write_dummy_page(const RtString& requested_output_name) {
   close_channel(page_channel);
 }
 
+// The dummy page goes under the requested name only when that is not the
+// driver's own page: a name without "output.html" was not rewritten, and a
+// project named "output" is rewritten to the same file (ignoring case, as
+// Windows names do).
+bool dummy_page_is_wanted(const CompileRequest& request) {
+  if (find(request.requested_output_name, "output.html", 0) < 0) return false;
+  RtString requested;
+  RtString produced;
+  lower_copy(requested, request.requested_output_name);
+  lower_copy(produced, request.output_name);
+  return std::string(requested.c_str()) != produced.c_str();
+}
+
 RtString with_text(const RtString& base, const char* tail) {
   RtString out(base);
   out.append_text(tail);
@@ -42,8 +55,7 @@ void distribute_html5(const CompileRequest& request) {
 
   create_dir(with_text(folder, "/distribute"));
   create_dir(target);
-  // Without "output.html" the requested name is the driver's own page.
-  if (find(request.requested_output_name, "output.html", 0) >= 0) write_dummy_page(request.requested_output_name);
+  if (dummy_page_is_wanted(request)) write_dummy_page(request.requested_output_name);
 
   RtString destination = with_text(target, "/");
   destination.append(request.project_name);

@@ -14,8 +14,9 @@ extern const char* const dummy_page_text;
 // Copy the page (then delete it), the data package, the script and the
 // compiled code into PROJECT_PATH/distribute/HTML5 as <project>.html, .data,
 // .js and .wasm, after announcing the folder. The dummy page goes under the
-// requested output name only when that name held "output.html" (otherwise it
-// is the driver's own page). Missing sources are skipped silently.
+// requested output name only when that name held "output.html" and names
+// another file than the page (otherwise it is the driver's own page). Missing
+// sources are skipped silently.
 void distribute_html5(const CompileRequest& request);
 
 // Append folder + "/" + name for every file below folder (depth first,

@@ -375,6 +375,21 @@ TEST(PyrolanBuild, OutputNameWithoutOutputHtmlKeepsTheDriversPage) {
   EXPECT_FALSE(path_exists(box.app + "/output.html"));
 }
 
+// A project named "output" asks for output.html, and the driver writes its
+// page under that very name: the dummy page must not replace it. (Windows
+// names ignore case, so "OUTPUT" is the same file there.)
+TEST(PyrolanBuild, ProjectNamedOutputDistributesTheDriversPage) {
+  for (const char* name : {"output", "OUTPUT"}) {
+    Sandbox box;
+    box.set("PROJECT_NAME", name);
+    std::string app = box.project + "/" + name + ".app";
+    fs::create_directories(app + "/Media");
+    ProgramResult result = box.run(standard_args);
+    EXPECT_EQ(read_file(box.dist() + "/" + name + ".html"), "<html>the page</html>") << name << result.out;
+    EXPECT_EQ(read_file(box.dist() + "/" + name + ".js"), "// the script") << name;
+  }
+}
+
 TEST(PyrolanBuild, LastDashOWins) {
   Sandbox box;
   box.run({"-o", "first.html", "-o", "output.html", "main.cpp"});
