@@ -28,6 +28,8 @@ def main():
     flags = ["--headless", "--disable-gpu", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
              "--enable-logging=stderr", "--v=0", "--remote-debugging-pipe",
+             # A container's /dev/shm is often 64 MB, too small for the renderer.
+             "--disable-dev-shm-usage",
              "--user-data-dir=" + profile]
     if os.geteuid() == 0:
         flags.append("--no-sandbox")  # the sandbox needs user namespaces root is not given
