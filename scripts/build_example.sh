@@ -30,9 +30,11 @@ command -v ninja >/dev/null 2>&1 || missing="$missing ninja-build"
 command -v g++ >/dev/null 2>&1 || missing="$missing g++"
 if [ -n "$missing" ]; then
   say "installing:$missing"
-  as_root apt-get update
+  # No questions: the command also runs without a terminal (CI, no stdin).
+  # Through env, because sudo drops the caller's variables.
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
   # shellcheck disable=SC2086
-  as_root apt-get install -y $missing
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing </dev/null
 fi
 # Debian's emscripten runs JavaScript tools that need Debian's node modules;
 # Node.js does not look there on its own.

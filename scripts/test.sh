@@ -77,8 +77,9 @@ install_missing() {
     command -v sudo >/dev/null || { echo "not root and no sudo: install ${missing[*]}" >&2; return 1; }
     sudo=(sudo)
   fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q && "${sudo[@]}" apt-get install -y -q "${missing[@]}" </dev/null
+  # No questions (also without a terminal); through env, because sudo drops the caller's variables.
+  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+  "${apt[@]}" update -q </dev/null && "${apt[@]}" install -y -q "${missing[@]}" </dev/null
 }
 
 # --- native builds ------------------------------------------------------------
