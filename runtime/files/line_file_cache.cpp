@@ -72,7 +72,13 @@ int select_line_file(const char* name) {
   if (c.file_name[0] != 0 && c.dirty) flush_line_file();  // flushing also clears
   clear_cache(c);
   if (!named) return 0;
-  copy_cut(c.file_name, name, max_line_chars);  // a longer name names no file: its open fails
+  if (std::strlen(name) > max_line_chars) {
+    // Too long for a path, so it names no file. Cut, it could name another
+    // one, and the write-back would overwrite that: nothing stays selected.
+    raise_error(error_file);
+    return error_file;
+  }
+  std::strcpy(c.file_name, name);
   RtFile file;
   if (!file.open_read(name)) {
     raise_error(error_file);  // the name stays selected: its lines read empty

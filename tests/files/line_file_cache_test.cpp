@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,24 @@ TEST_F(LineFiles, LongTextsAreCutTo1023Characters) {
   std::string text(1500, 'k');
   put_line(path("long.txt").c_str(), 0, text.c_str());
   EXPECT_EQ(line(path("long.txt"), 0), std::string(1023, 'k'));
+}
+
+// A name too long for a path names no file; its lines must not be written
+// back to the file that the name's first 1023 characters happen to name.
+TEST_F(LineFiles, NameTooLongForAPathIsNeverWrittenBack) {
+  std::string prefix = temp_ + "/";
+  while (prefix.size() + 201 + 32 < 1023) prefix += std::string(200, 'd') + "/";
+  std::error_code error;
+  std::filesystem::create_directories(prefix, error);
+  const std::string victim = prefix + std::string(1023 - prefix.size(), 'v');
+  test::write_file(victim, "keep\r\n");
+  if (error || test::read_file(victim) != "keep\r\n") GTEST_SKIP() << "the system refuses paths this long";
+  const std::string name = victim + ".txt";  // 1027 bytes; its first 1023 are the victim's path
+  put_line(name.c_str(), 0, "x");
+  EXPECT_EQ(error_code(), 3);
+  EXPECT_EQ(line(name, 0), "NO_FILE");
+  select_line_file(nullptr);  // switching away would write a dirty cache back
+  EXPECT_EQ(test::read_file(victim), "keep\r\n");
 }
 
 TEST_F(LineFiles, OnlyTheFirst256LinesAreLoaded) {
