@@ -133,7 +133,9 @@ RtString& file_time_text(RtString& out, const RtString& path) {
     }
   }
   const std::int32_t seconds = have_time ? unix_seconds(written) : 0;
-  if (seconds != 0) {
+  // A count that turned negative (before 1970, after January 2038) has no local
+  // time on Windows; it has none here either, so both platforms answer alike.
+  if (seconds > 0) {
     std::time_t stamp = static_cast<std::time_t>(seconds);
     if (const std::tm* local = std::localtime(&stamp)) {
       char text[64];

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -207,6 +209,21 @@ TEST_F(FileCommands, FileTimeText) {
   EXPECT_EQ(error(), 3);
   runtime_state().error_code = 0;
   file_time_text(out, RtString("mem://       1.0"));
+  EXPECT_STREQ(out.c_str(), "");
+  EXPECT_EQ(error(), 3);
+}
+
+// The seconds are held in a 32-bit count: past January 2038 it turns negative,
+// and such a time has no text (on every platform alike).
+TEST_F(FileCommands, FileTimeTextOfATimeBeyondTheCountIsEmpty) {
+  test::write_file(spath("late"), "x");
+  const std::filesystem::path late = std::filesystem::u8path(spath("late"));
+  std::error_code failed;
+  std::filesystem::last_write_time(late, std::filesystem::last_write_time(late) + std::chrono::hours(24 * 366 * 20),
+                                   failed);  // from now (2026 or later) past 2038
+  if (failed) GTEST_SKIP() << "cannot set the time: " << failed.message();
+  RtString out("junk");
+  file_time_text(out, path("late"));
   EXPECT_STREQ(out.c_str(), "");
   EXPECT_EQ(error(), 3);
 }
