@@ -135,7 +135,9 @@ std::vector<Input> collect_inputs(const std::vector<std::string>& paths) {
 }
 
 // One stream for any input: the compressor needs 2 bytes, shorter ones are written as literals.
-std::string stream_of(const std::string& bytes) {
+std::string stream_of(const std::string& bytes, const fs::path& path) {
+  // The compressor refuses what the archive's 32-bit sizes cannot describe.
+  if (bytes.size() > 0x7FFFFFFF) throw Failure(path.string() + " is larger than 2 GiB");
   if (bytes.size() < 2) {
     std::string s(1, static_cast<char>(bytes.empty() ? 0x80 : 0x40));
     return s + bytes + std::string(1, '\0');
@@ -150,7 +152,7 @@ std::string build_archive(const std::vector<Input>& inputs) {
   std::string data;
   std::vector<std::pair<std::int64_t, std::int64_t>> where;
   for (const Input& input : inputs) {
-    std::string stream = stream_of(read_whole(input.path));
+    std::string stream = stream_of(read_whole(input.path), input.path);
     where.emplace_back(static_cast<std::int64_t>(data.size()), static_cast<std::int64_t>(stream.size()));
     data += stream;
   }
