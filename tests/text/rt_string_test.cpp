@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace zbx {
@@ -109,6 +111,22 @@ TEST(RtString, Truncate) {
   s.truncate(0);
   EXPECT_EQ(s.length(), 0);
   EXPECT_EQ(s.capacity(), 16u);
+}
+
+// A size whose block would pass 2 GiB (a negative count, say) is refused like
+// an allocation that fails: the capacity must not wrap round to a tiny block.
+TEST(RtString, SizesBeyondTwoGibibytesAreRefusedAndTheTextKept) {
+  for (std::int32_t n : {-2, -1, INT32_MIN}) {
+    RtString s("kept");
+    const std::uint32_t capacity = s.capacity();
+    EXPECT_THROW(s.writable_buffer(n), std::bad_alloc) << n;
+    EXPECT_STREQ(s.c_str(), "kept");
+    EXPECT_EQ(s.capacity(), capacity);
+    RtString empty;
+    EXPECT_THROW(empty.reserve(0xFFFFFFF5u, false), std::bad_alloc);
+    EXPECT_EQ(empty.data(), detail::empty_buffer);
+    EXPECT_EQ(empty.capacity(), 0u);
+  }
 }
 
 TEST(RtString, UpdateLengthTerminatesAFullBlock) {
