@@ -17,6 +17,9 @@ RtString& get_environment(RtString& out, const RtString& name) {
   }
   std::string all;
   for (const std::string& entry : platform::environment_entries()) {
+    // Entries without a name ("=C:=C:\dir", Windows' current folder of each
+    // drive) are no variables: the C runtime hides them, and POSIX has none.
+    if (entry.empty() || entry[0] == '=') continue;
     all += entry;
     all += '\n';
   }

@@ -8,7 +8,8 @@ namespace zbx {
 
 // out becomes the value of variable name, or the empty string when it is not
 // set. For an empty name, out becomes the whole environment: every entry as
-// name=value followed by a line feed (the last one too), in the system's order.
+// name=value followed by a line feed (the last one too), in the system's order;
+// entries without a name (Windows' "=C:=C:\dir") are left out.
 // Returns out.
 //   get_environment(out, "")  ->  "PATH=/usr/bin\nHOME=/home/a\n"
 RtString& get_environment(RtString& out, const RtString& name);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/test_support.h"
+
 namespace zbx {
 namespace {
 
@@ -74,6 +76,25 @@ TEST_F(Environment, AssignmentWithoutANameFails) {
   RtString name, value("1");
   EXPECT_EQ(set_environment(name, value), -1);
   EXPECT_EQ(text_of(name), "=1");  // extended all the same
+}
+
+// Windows keeps each drive's current folder in entries such as "=C:=C:\dir"
+// (a command interpreter always leaves them to its children). They have no
+// name, so no program can read or set them, and the POSIX environment has
+// none: the whole environment leaves them out on both platforms.
+TEST(EnvironmentProcess, WholeEnvironmentLeavesOutEntriesWithoutAName) {
+  const std::string dir = test::make_temp_dir("zbx_env_whole");
+  const std::string file = dir + "/environment.txt";
+  test::ProgramOptions options;
+  options.env = {{"=Z:", "Z:\\zbx"}, {"ZBX_ENV_TEST_SEEN", "yes"}};
+  test::ProgramResult result = test::run_program("system_probe", {"environment", test::native_path(file)}, options);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string all = test::read_file(file);
+  EXPECT_NE(all.find("ZBX_ENV_TEST_SEEN=yes\n"), std::string::npos) << all;
+  ASSERT_FALSE(all.empty());
+  EXPECT_NE(all.front(), '=') << all;
+  EXPECT_EQ(all.find("\n="), std::string::npos) << all;
+  test::remove_tree(dir);
 }
 
 }  // namespace

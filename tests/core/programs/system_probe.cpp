@@ -7,6 +7,7 @@
 //   system_probe hold FLAG DONE      wait until FLAG exists (20 s at most), write DONE, exit 7
 //   system_probe envfile NAME FILE   write the value of variable NAME into FILE
 //   system_probe touch FILE          create FILE holding "touched"
+//   system_probe environment FILE    write get_environment of the empty name into FILE
 // Through the program entry:
 //   system_probe sequence            three random words, the start stamps, stamp_difference
 //   system_probe info KEY...         "KEY-after-the-call=answer" for each key
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+#include "runtime/core/environment.h"
 #include "runtime/core/platform_info.h"
 #include "runtime/core/process.h"
 #include "runtime/core/program_entry.h"
@@ -62,6 +64,12 @@ int plain_helper() {
   if (mode_is("envfile")) {
     const char* value = std::getenv(arg(2));
     write_text(arg(3), value != nullptr ? value : "(unset)");
+    return 0;
+  }
+  if (mode_is("environment")) {
+    zbx::RtString all, empty;
+    zbx::get_environment(all, empty);
+    write_text(arg(2), std::string(all.data(), static_cast<std::size_t>(all.length())));
     return 0;
   }
   if (mode_is("touch")) {
