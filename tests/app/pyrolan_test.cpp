@@ -390,6 +390,24 @@ TEST(PyrolanBuild, ProjectNamedOutputDistributesTheDriversPage) {
   }
 }
 
+// Without "-o" both names are empty: there is no page to copy or delete and
+// no dummy page, and the other two copies take the files "data" and "js" of
+// the driver's folder.
+TEST(PyrolanBuild, WithoutDashOOnlyDataAndJsAreLookedFor) {
+  Sandbox box;
+  write_file(box.app + "/data", "bare data");
+  write_file(box.app + "/js", "bare script");
+  ProgramResult result = box.run({"-O2", "main.cpp"});
+  EXPECT_EQ(result.out, first_start_texts() + "distribute HTML5 to: " + box.dist() + "\nexit\n");
+  EXPECT_EQ(lines_of(read_file(box.script())).at(4), driver_call() + "-O2 main.cpp --preload-file \"Media\"");
+  EXPECT_EQ(read_file(box.dist() + "/Game.data"), "bare data");
+  EXPECT_EQ(read_file(box.dist() + "/Game.js"), "bare script");
+  EXPECT_FALSE(path_exists(box.dist() + "/Game.html"));
+  EXPECT_FALSE(path_exists(box.dist() + "/Game.wasm"));
+  EXPECT_TRUE(path_exists(box.app + "/data"));  // copied, not moved
+  EXPECT_TRUE(path_exists(box.app + "/main.cpp"));
+}
+
 TEST(PyrolanBuild, LastDashOWins) {
   Sandbox box;
   box.run({"-o", "first.html", "-o", "output.html", "main.cpp"});
