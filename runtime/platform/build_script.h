@@ -23,7 +23,8 @@ const char* compiler_call();
 
 // One driver argument as the interpreter must see it to pass it on unchanged.
 //   win32: in double quotes when it holds a blank or one of & | < > ^ ( ); every % written
-//          %%%% (the batch file halves it, and "call em++.bat" expands the line again).
+//          %%%% (the batch file halves it, and "call em++.bat" expands the line again);
+//          backslashes that end a quoted argument doubled, so the closing quote stays one.
 //   posix: in single quotes when it holds anything but A-Z a-z 0-9 - _ . / = : , + @ %;
 //          a single quote inside becomes '\''.
 std::string quote_script_argument(const std::string& argument);

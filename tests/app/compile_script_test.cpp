@@ -85,6 +85,10 @@ TEST(ScriptQuoting, EachArgumentAsTheInterpreterNeedsIt) {
       {"a;b", "'a;b'", "a;b"},
       {"*.cpp", "'*.cpp'", "*.cpp"},
       {"C:\\x", "'C:\\x'", "C:\\x"},
+      // Before the closing quote backslashes are doubled, or the driver reads \" as a quote.
+      {"-IC:\\my dir\\", "'-IC:\\my dir\\'", "\"-IC:\\my dir\\\\\""},
+      {"a b\\\\", "'a b\\\\'", "\"a b\\\\\\\\\""},
+      {"a\\b c", "'a\\b c'", "\"a\\b c\""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::quote_script_argument(c.argument), on_windows() ? c.windows : c.posix) << c.argument;

@@ -308,12 +308,12 @@ TEST(PyrolanBuild, MissingMediaFolderDropsThePreloadOption) {
 TEST(PyrolanBuild, ArgumentsReachTheDriverUnchanged) {
   Sandbox box("Tom & Jerry 100%");  // the project folder itself holds metacharacters
   std::vector<std::string> args = {"-O2",         "-DTITLE=Tom & Jerry", "-DRATE=100%", "-DA=a|b<c>d^e(f)",
-                                   "-Dq=it's",    "-DV=$HOME",           "-o",          "output.html",
-                                   "main.cpp"};
+                                   "-Dq=it's",    "-DV=$HOME",           "-IC:\\my dir\\", "-o",
+                                   "output.html", "main.cpp"};
   ProgramResult result = box.run(args);
   EXPECT_EQ(recorded(box.record_lines(), "arg"),
             (std::vector<std::string>{"-O2", "-DTITLE=Tom & Jerry", "-DRATE=100%", "-DA=a|b<c>d^e(f)",
-                                      "-Dq=it's", "-DV=$HOME", "-o", "Game.html", "main.cpp",
+                                      "-Dq=it's", "-DV=$HOME", "-IC:\\my dir\\", "-o", "Game.html", "main.cpp",
                                       "--preload-file", "Media"}))
       << read_file(box.script());
   EXPECT_EQ(recorded_one(box.record_lines(), "cwd"), box.app);

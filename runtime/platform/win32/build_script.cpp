@@ -26,7 +26,14 @@ std::string quote_script_argument(const std::string& argument) {
     // A batch file reads %% as one %, and "call" expands the line once more.
     if (c == '%') out += "%%%";
   }
-  if (quote) out += '"';
+  if (quote) {
+    // The driver's C runtime reads 2n backslashes before a quote as n, and an
+    // odd one as an escaped quote: double the backslashes that end the text.
+    std::size_t kept = argument.find_last_not_of('\\');
+    std::size_t trailing = kept == std::string::npos ? argument.size() : argument.size() - kept - 1;
+    out.append(trailing, '\\');
+    out += '"';
+  }
   return out;
 }
 
