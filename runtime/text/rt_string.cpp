@@ -70,7 +70,7 @@ const wchar_t* RtString::to_wide() const {
 void RtString::reserve(std::uint32_t n, bool keep) {
   // Lengths are signed 32-bit: a bigger text (or a negative count cast here)
   // fails like an allocation, before n + 1 or the capacity can wrap round.
-  if (n > 0x7FFFFFFEu) throw std::bad_alloc();
+  if (n > 0x7FFFFFFFu) throw std::bad_alloc();
   std::uint32_t needed = n + 1;
   if (needed <= capacity_) return;  // fits: nothing changes, not even when keep is false
   std::uint32_t new_capacity = capacity_for(needed);
