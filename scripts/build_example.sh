@@ -21,6 +21,18 @@ build=$(cd "$build" && pwd)
 
 say() { printf '== %s\n' "$*"; }
 
+# quietly LOG COMMAND...: run COMMAND with its output in LOG; on failure show
+# the end of LOG (a compiler's errors go to standard output) and stop.
+quietly() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || {
+    tail -n 40 "$log" >&2
+    echo "build_example: failed: $* (log: $log)" >&2
+    exit 1
+  }
+}
+
 # --- 1. what is missing -----------------------------------------------------
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 missing=""
@@ -44,17 +56,19 @@ fi
 
 # --- 2. pyrolan ---------------------------------------------------------------
 say "building pyrolan in $build/native"
-cmake -S "$repo" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZBX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build/native" --target pyrolan >/dev/null
+quietly "$build/native.log" cmake -S "$repo" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DZBX_BUILD_TESTS=OFF
+quietly "$build/native.log" cmake --build "$build/native" --target pyrolan
 pyrolan="$build/native/bin/pyrolan"
 
 # --- 3. the runtime for the browser --------------------------------------------
 # emcmake needs a configuration before pyrolan has installed its own.
 say "building the web runtime in $build/web"
 export EM_CONFIG="${EM_CONFIG:-$repo/app/templates/posix/emscripten.conf}"
-emcmake cmake -S "$repo" -B "$build/web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZBX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build/web" >/dev/null
-cmake --install "$build/web" --prefix "$build/web/install" >/dev/null
+quietly "$build/web.log" emcmake cmake -S "$repo" -B "$build/web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DZBX_BUILD_TESTS=OFF
+quietly "$build/web.log" cmake --build "$build/web"
+quietly "$build/web.log" cmake --install "$build/web" --prefix "$build/web/install"
 unset EM_CONFIG  # pyrolan sets its own
 include="$build/web/install/include"
 library="$build/web/install/lib/libzbx.a"
