@@ -199,7 +199,7 @@ std::int32_t dimension_plain(RtArray<T>& array, std::int32_t a, std::int32_t b, 
   return array.count;
 }
 
-// Write the bounds report for a shape and an access; strings_only_first keeps
+// Write the bounds report for a shape and an access; first_only keeps
 // both texts to the first dimension (the form used for string arrays).
 void report_shape_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4,
                          std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, bool first_only);

@@ -35,7 +35,9 @@ LineFileCache& line_file_cache();
 // keeps the cached lines, so changes on disk are not seen. Otherwise a dirty
 // cache is written back, the cache cleared, and name loaded (no archive
 // lookup here). A name that cannot be opened raises error 3 and returns 3 but
-// stays selected, so its lines read empty. A null or empty name only clears.
+// stays selected, so its lines read empty. A name too long for a path (1024
+// bytes or more) also raises error 3 but selects nothing, so what is put to it
+// is never written back. A null or empty name only clears.
 int select_line_file(const char* name);
 
 // Write a dirty cache back (lines 0 to last_line, each followed by CR LF;
