@@ -173,13 +173,17 @@ void RtString::assign_wide(const wchar_t* wide) {
     while (wide[m] != 0) ++m;
   reserve(static_cast<std::uint32_t>(m) + 1, false);
   // Code points 0-255 become their byte, anything else '?': the same on every
-  // platform, whatever the C library's locale.
+  // platform, whatever the C library's locale. A surrogate pair (how a 16-bit
+  // wchar_t holds a character that a 32-bit one holds alone) is one character.
+  std::int32_t n = 0;
   for (std::int32_t i = 0; i < m; ++i) {
     std::uint32_t c = static_cast<std::uint32_t>(wide[i]);
-    data_[i] = c < 256 ? static_cast<char>(c) : '?';
+    std::uint32_t next = i + 1 < m ? static_cast<std::uint32_t>(wide[i + 1]) : 0;
+    if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) ++i;
+    data_[n++] = c < 256 ? static_cast<char>(c) : '?';
   }
-  data_[m] = 0;
-  length_ = m;
+  data_[n] = 0;
+  length_ = n;
 }
 
 // --- appending and shortening ----------------------------------------------

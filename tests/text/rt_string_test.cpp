@@ -170,5 +170,18 @@ TEST(RtString, WideTexts) {
   EXPECT_EQ(wide[2], 0);
 }
 
+// A character beyond the 16-bit range is one wchar_t on Linux and a surrogate
+// pair on Windows; either way it becomes one '?'.
+TEST(RtString, WideCharacterBeyondSixteenBitsIsOneQuestionMark) {
+  RtString s(L"a\U0001F600b");
+  EXPECT_EQ(std::string(s.data(), static_cast<std::size_t>(s.length())), "a?b");
+  const wchar_t pair[] = {L'a', static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00), L'b', 0};
+  s.assign_wide(pair);
+  EXPECT_EQ(std::string(s.data(), static_cast<std::size_t>(s.length())), "a?b");
+  const wchar_t lone[] = {static_cast<wchar_t>(0xD83D), L'x', static_cast<wchar_t>(0xDE00), 0};
+  s.assign_wide(lone);  // unpaired halves stay one '?' each
+  EXPECT_EQ(std::string(s.data(), static_cast<std::size_t>(s.length())), "?x?");
+}
+
 }  // namespace
 }  // namespace zbx
