@@ -58,7 +58,8 @@ skip_note() { summary+=("$(printf 'skipped %-24s %s' "$1" "$2")"); }
 
 # --- packages -----------------------------------------------------------------
 
-packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+# libclang-rt-dev: the sanitizer and fuzzer runtimes of the default clang, whatever its version.
+packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
   g++-mingw-w64-x86-64 wine64 emscripten chromium)
 
 install_missing() {
