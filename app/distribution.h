@@ -11,7 +11,7 @@ namespace zbx::app {
 // The placeholder left under the requested output name.
 extern const char* const dummy_page_text;
 
-// Copy the page (then delete it), the data package, the script and the
+// Copy the page (then delete it, when the copy is there), the data package, the script and the
 // compiled code into PROJECT_PATH/distribute/HTML5 as <project>.html, .data,
 // .js and .wasm, after announcing the folder. The dummy page goes under the
 // requested output name only when that name held "output.html" and names

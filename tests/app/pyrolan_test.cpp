@@ -408,6 +408,17 @@ TEST(PyrolanBuild, WithoutDashOOnlyDataAndJsAreLookedFor) {
   EXPECT_TRUE(path_exists(box.app + "/main.cpp"));
 }
 
+// The page is moved by a copy and a delete; when the copy fails the page
+// must stay where the driver wrote it.
+TEST(PyrolanBuild, PageThatCannotBeCopiedStaysWithTheDriver) {
+  Sandbox box;
+  fs::create_directories(box.dist() + "/Game.html/in the way");  // a folder that cannot be replaced
+  ProgramResult result = box.run(standard_args);
+  EXPECT_EQ(result.out, first_start_texts() + "distribute HTML5 to: " + box.dist() + "\nerror: 3\nexit\n");
+  EXPECT_EQ(read_file(box.app + "/Game.html"), "<html>the page</html>");
+  EXPECT_EQ(read_file(box.dist() + "/Game.js"), "// the script");  // the rest is still distributed
+}
+
 TEST(PyrolanBuild, LastDashOWins) {
   Sandbox box;
   box.run({"-o", "first.html", "-o", "output.html", "main.cpp"});
