@@ -68,7 +68,7 @@ TEST_F(Environment, WholeEnvironmentEndsEveryEntryWithALineFeed) {
   std::size_t start = 0;
   for (std::size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string entry = all.substr(start, end - start);
-    EXPECT_NE(entry.find('=', 1), std::string::npos) << entry;  // name=value (Windows names may begin with '=')
+    EXPECT_NE(entry.find('=', 1), std::string::npos) << entry;  // name=value, the name not empty
   }
 }
 
@@ -87,7 +87,8 @@ TEST(EnvironmentProcess, WholeEnvironmentLeavesOutEntriesWithoutAName) {
   const std::string file = dir + "/environment.txt";
   test::ProgramOptions options;
   options.env = {{"=Z:", "Z:\\zbx"}, {"ZBX_ENV_TEST_SEEN", "yes"}};
-  test::ProgramResult result = test::run_program("system_probe", {"environment", test::native_path(file)}, options);
+  test::ProgramResult result =
+      test::run_program("system_probe", {"environment", test::native_path(file)}, options);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::string all = test::read_file(file);
   EXPECT_NE(all.find("ZBX_ENV_TEST_SEEN=yes\n"), std::string::npos) << all;
