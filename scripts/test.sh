@@ -195,6 +195,24 @@ run_fuzzers() {
   return $status
 }
 
+# --- the Windows package ------------------------------------------------------------
+
+# The ZIP a Windows user unpacks: pyrolan.exe beside its configuration template.
+package_windows() {
+  (cd "$build/windows" && cpack -G ZIP >/dev/null) || return 1
+  local zip
+  zip=$(ls "$build/windows/package/"*.zip 2>/dev/null | head -n 1)
+  [ -n "$zip" ] || { echo "no ZIP was made"; return 1; }
+  python3 - "$zip" <<'PY'
+import sys, zipfile
+names = zipfile.ZipFile(sys.argv[1]).namelist()
+print("\n".join(names))
+for wanted in ("pyrolan.exe", "emscripten.conf"):
+    if not any(n.endswith("/" + wanted) for n in names):
+        sys.exit("missing from the package: " + wanted)
+PY
+}
+
 # --- end to end -------------------------------------------------------------------
 
 run_e2e() {
@@ -228,7 +246,8 @@ if skipped windows; then
   skip_note windows "ZBX_SKIP"
 else
   step wine-session wine_start &&
-    step build-windows configure_and_build windows && step test-windows run_tests windows
+    step build-windows configure_and_build windows && step test-windows run_tests windows &&
+    step package-windows package_windows
 fi
 
 if skipped consumer; then

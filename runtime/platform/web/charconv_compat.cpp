@@ -1,3 +1,6 @@
+// Built only where the C++ library lacks them (runtime/CMakeLists.txt checks).
+#if defined(ZBX_CHARCONV_COMPAT)
+
 #include "runtime/platform/web/charconv_compat.h"
 
 #include <cerrno>
@@ -35,3 +38,5 @@ from_chars_result from_chars(const char* first, const char* last, double& value,
 }
 
 }  // namespace std
+
+#endif  // ZBX_CHARCONV_COMPAT
