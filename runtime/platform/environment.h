@@ -1,14 +1,20 @@
 // The process environment.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace zbx::platform {
 
-// The value of variable name; false when it is not set.
-// win32: getenv of the C runtime (which _putenv keeps in step). posix: getenv.
-bool get_variable(const char* name, std::string& value);
+// The value of variable name; false when it is not set. The C library's getenv
+// serves both backends (on win32 _putenv keeps it in step).
+inline bool get_variable(const char* name, std::string& value) {
+  const char* found = std::getenv(name);
+  if (found == nullptr) return false;
+  value = found;
+  return true;
+}
 
 // Every entry as name=value, in the order the system lists them.
 // win32: GetEnvironmentStrings. posix: environ.

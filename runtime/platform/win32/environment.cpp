@@ -2,16 +2,8 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 
 namespace zbx::platform {
-
-bool get_variable(const char* name, std::string& value) {
-  const char* found = std::getenv(name);
-  if (found == nullptr) return false;
-  value = found;
-  return true;
-}
 
 std::vector<std::string> environment_entries() {
   std::vector<std::string> entries;
