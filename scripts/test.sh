@@ -275,6 +275,9 @@ if skipped e2e; then skip_note e2e "ZBX_SKIP"; else step e2e run_e2e; fi
 
 say "summary ($(($(date +%s) - script_start))s)"
 printf '%s\n' "${summary[@]}"
+passes=0
+for line in "${summary[@]}"; do [[ "$line" == ok* ]] && passes=$((passes + 1)); done
+echo "steps: $passes passed, $failures failed"
 if [ "$failures" -ne 0 ]; then
   echo "$failures step(s) FAILED"
   exit 1
