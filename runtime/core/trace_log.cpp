@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "runtime/core/native_path_text.h"
-#include "runtime/platform/native_file.h"
-#include "runtime/platform/native_fs.h"
+#include "runtime/files/native_path.h"
+#include "runtime/files/rt_file.h"
 #include "runtime/platform/system_paths.h"
 
 namespace zbx {
@@ -17,34 +17,17 @@ std::string trace_log_path() {
 
 void append_error_log(const char* text) {
   if (text == nullptr) text = "NULL";
-  std::string native = to_native_separators(trace_log_path());
+  std::string path = trace_log_path();
+  RtFile log;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    platform::NativeHandle handle = platform::open_append_exclusive(native.c_str());
-    if (handle == nullptr) continue;  // another writer holds it: try again at once
-    std::size_t n = std::strlen(text);
-    if (n > 0) platform::write_bytes(handle, text, static_cast<std::uint32_t>(n));
-    platform::close_handle(handle);
+    if (!log.open_append(path.c_str())) continue;  // another writer holds it: try again at once
+    std::int32_t n = static_cast<std::int32_t>(std::strlen(text));
+    if (n > 0) log.write(text, n);
+    log.close();
     return;
   }
 }
 
-void remove_trace_log() {
-  std::string native = to_native_separators(trace_log_path());
-  switch (platform::path_kind(native.c_str())) {
-    case platform::PathKind::file:
-      platform::delete_file(native.c_str());
-      break;
-    case platform::PathKind::directory:
-      // Leave it first if it is the current directory, or it could not go.
-      if (platform::current_directory() == native) {
-        std::string parent = native + platform::native_separator() + "..";
-        platform::set_current_directory(parent.c_str());
-      }
-      platform::remove_directory(native.c_str());  // fails silently unless empty
-      break;
-    case platform::PathKind::missing:
-      break;
-  }
-}
+void remove_trace_log() { delete_path(trace_log_path().c_str()); }
 
 }  // namespace zbx
