@@ -20,7 +20,7 @@
 namespace zbx::app {
 namespace {
 
-bool on_windows() { return platform::native_separator() == '\\'; }
+using test::on_windows;
 
 std::vector<std::string> split(const std::string& line) {
   StringArray out;

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace zbx::test {
 namespace {
 
-bool on_windows() { return platform::native_separator() == '\\'; }
 
 std::string native(std::string path) {
   if (on_windows()) {

@@ -9,7 +9,7 @@
 namespace zbx {
 namespace {
 
-std::string text_of(const RtString& s) { return std::string(s.data(), static_cast<std::size_t>(s.length())); }
+using test::text_of;
 
 std::string variable(const char* name) {
   RtString out("stale"), key(name);

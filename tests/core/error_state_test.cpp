@@ -50,7 +50,7 @@ class ErrorState : public ::testing::Test {
   DebugSink saved_sink_{};
 };
 
-std::string text_of(const RtString& s) { return std::string(s.data(), static_cast<std::size_t>(s.length())); }
+using test::text_of;
 
 // Windows console streams write LF as CR LF; compare the lines only.
 TEST_F(ErrorState, RaiseErrorPrintsNoticeAndStoresCode) {

@@ -22,7 +22,7 @@ std::string info(const std::string& key_text) {
   return platform_info(out, key).c_str();
 }
 
-bool on_windows() { return info("") == "WIN32"; }
+using test::on_windows;
 
 bool matches(const std::string& text, const char* pattern) { return std::regex_match(text, std::regex(pattern)); }
 

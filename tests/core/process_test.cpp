@@ -19,10 +19,7 @@ using test::without_cr;
 
 namespace fs = std::filesystem;
 
-bool on_windows() {
-  RtString key, out;
-  return std::string(platform_info(out, key).c_str()) == "WIN32";
-}
+using test::on_windows;
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 

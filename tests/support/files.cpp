@@ -81,6 +81,12 @@ ProgramOptions sandbox_options(const std::string& root) {
   return options;
 }
 
+std::string text_of(const RtString& text) {
+  return std::string(text.data(), static_cast<std::size_t>(text.length()));
+}
+
+bool on_windows() { return platform::native_separator() == '\\'; }
+
 std::string without_cr(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return text;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/text/rt_string.h"
+
 namespace zbx::test {
 
 // The folder holding the test executables and the built programs ('/' separated).
@@ -51,6 +53,12 @@ std::string native_path(const std::string& path);
 // (XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DOCUMENTS_DIR, APPDATA,
 // LOCALAPPDATA) lie below root/home. Creates those folders.
 ProgramOptions sandbox_options(const std::string& root);
+
+// The bytes of a runtime text, zero bytes included.
+std::string text_of(const RtString& text);
+
+// Whether the tests run as a Windows program (under Wine here).
+bool on_windows();
 
 // text with every carriage return removed: Windows writes text-mode output
 // with CR LF, so tests compare program output without them.

@@ -1,4 +1,5 @@
 #include "runtime/text/concat.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 namespace zbx {
 namespace {
 
-std::string text_of(const RtString& s) { return std::string(s.data(), static_cast<std::size_t>(s.length())); }
+using test::text_of;
 
 // One row per operand pair: 16 mixed members and 4 with text on both sides.
 TEST(Concat, EveryOperandPair) {

@@ -1,4 +1,5 @@
 #include "runtime/text/number_text.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 namespace zbx {
 namespace {
 
-std::string text_of(const RtString& s) { return std::string(s.data(), static_cast<std::size_t>(s.length())); }
+using test::text_of;
 
 std::string real_text(double value) {
   RtString s;

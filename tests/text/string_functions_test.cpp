@@ -1,4 +1,5 @@
 #include "runtime/text/string_functions.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 namespace zbx {
 namespace {
 
-std::string text_of(const RtString& s) { return std::string(s.data(), static_cast<std::size_t>(s.length())); }
+using test::text_of;
 
 TEST(Left, Table) {
   struct Case {

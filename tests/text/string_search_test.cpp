@@ -1,4 +1,5 @@
 #include "runtime/text/string_search.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace zbx {
 namespace {
 
-std::string text_of(const RtString& s) { return std::string(s.data(), static_cast<std::size_t>(s.length())); }
+using test::text_of;
 
 // Runs one search through all four operand combinations and checks they agree.
 template <typename Search>

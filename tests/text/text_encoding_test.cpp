@@ -1,4 +1,5 @@
 #include "runtime/text/text_encoding.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 namespace zbx {
 namespace {
 
-std::string text_of(const RtString& s) { return std::string(s.data(), static_cast<std::size_t>(s.length())); }
+using test::text_of;
 RtString value_of(const std::string& s) { return RtString(s.data(), static_cast<std::int32_t>(s.size())); }
 
 TEST(HexEncode, Table) {
