@@ -15,12 +15,7 @@ void set_variable(const char* name, const RtString& value) {
   set_environment(entry, value);
 }
 
-RtString& drop_trailing_slashes(RtString& text) {
-  std::int32_t n = text.length();
-  while (n > 0 && text[n - 1] == '/') --n;
-  if (n < text.length()) text.truncate(n);
-  return text;
-}
+RtString& drop_trailing_slashes(RtString& text) { return trim_right(text, text, RtString("/")); }
 
 RtString& folder_with_slashes(RtString& out, const RtString& folder) {
   replace_all(out, folder, RtString("\\"), RtString("/"));
