@@ -25,7 +25,7 @@ void rewrite_output_name(StringArray& arguments, CompileRequest& request) {
   RtString page(request.project_name);
   page.append_text(".html");
   for (std::int32_t k = 1; k < arguments.size1; ++k) {
-    if (std::string(element(arguments, k - 1).c_str()) != "-o") continue;
+    if (element(arguments, k - 1) != "-o") continue;
     RtString& name = element(arguments, k);
     request.requested_output_name = name;
     replace_all(request.output_name, name, RtString("output.html"), page);
