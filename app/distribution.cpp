@@ -2,8 +2,6 @@
 
 #include "app/app_values.h"
 
-#include <string>
-
 #include "runtime/zbx.h"
 
 namespace zbx::app {
@@ -31,13 +29,7 @@ bool dummy_page_is_wanted(const CompileRequest& request) {
   RtString produced;
   lower_copy(requested, request.requested_output_name);
   lower_copy(produced, request.output_name);
-  return std::string(requested.c_str()) != produced.c_str();
-}
-
-RtString with_text(const RtString& base, const char* tail) {
-  RtString out(base);
-  out.append_text(tail);
-  return out;
+  return requested != produced;
 }
 
 }  // namespace
@@ -45,7 +37,7 @@ RtString with_text(const RtString& base, const char* tail) {
 void distribute_html5(const CompileRequest& request) {
   RtString folder;
   folder_with_slashes(folder, variable("PROJECT_PATH"));
-  RtString target = with_text(folder, "/distribute/HTML5");
+  RtString target = folder + "/distribute/HTML5";
   RtString notice("distribute HTML5 to: ");
   notice.append(target);
   notice.append_char('\n');
@@ -53,13 +45,13 @@ void distribute_html5(const CompileRequest& request) {
   RtString output_name;
   replace_all(output_name, request.output_name, RtString("\\"), RtString("/"));
 
-  create_dir(with_text(folder, "/distribute"));
+  create_dir(folder + "/distribute");
   create_dir(target);
   if (dummy_page_is_wanted(request)) write_dummy_page(request.requested_output_name);
 
-  RtString destination = with_text(target, "/");
+  RtString destination = target + "/";
   destination.append(request.project_name);
-  RtString page = with_text(destination, ".html");
+  RtString page = destination + ".html";
   copy_file(output_name, page);
   // The page moves: it goes only once its copy is there (a failed copy reports
   // error 3, or deletes a half-written destination).
@@ -67,11 +59,11 @@ void distribute_html5(const CompileRequest& request) {
 
   RtString base(output_name);
   if (base.length() >= 4) base.truncate(base.length() - 4);  // "Game.html" keeps "Game."
-  copy_file(with_text(base, "data"), with_text(destination, ".data"));
-  copy_file(with_text(base, "js"), with_text(destination, ".js"));
+  copy_file(base + "data", destination + ".data");
+  copy_file(base + "js", destination + ".js");
   // A current driver puts the compiled code beside the script; the page cannot start without it.
-  RtString wasm = with_text(base, "wasm");
-  if (file_exists(wasm)) copy_file(wasm, with_text(destination, ".wasm"));
+  RtString wasm = base + "wasm";
+  if (file_exists(wasm)) copy_file(wasm, destination + ".wasm");
 }
 
 void collect_files_recursive(const RtString& folder, StringArray& list) {
@@ -83,11 +75,11 @@ void collect_files_recursive(const RtString& folder, StringArray& list) {
   std::int32_t directories = static_cast<std::int32_t>(counts / 65536);
   for (std::int32_t i = 0; i < entries.size1; ++i) {
     const RtString& name = element(entries, i);
-    RtString path = with_text(folder, "/");
+    RtString path = folder + "/";
     path.append(name);
     if (i >= directories) {
       append_string(list, path);
-    } else if (std::string(name.c_str()) != "." && std::string(name.c_str()) != "..") {
+    } else if (name != "." && name != "..") {
       collect_files_recursive(path, list);
     }
   }
