@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <string>
 
 #include "app/app_settings.h"
 #include "app/compile_script.h"
@@ -20,7 +19,8 @@ std::uint32_t exit_code_value(double exit_code) {
 // A failed compile leaves the previous build's outputs in place; they must
 // not be distributed as if they were new.
 void report_failed_compile(std::uint32_t code) {
-  std::string notice = "Compilation failed with exit code " + std::to_string(code) + ", nothing distributed\n";
+  RtString notice = RtString("Compilation failed with exit code ") + static_cast<std::int64_t>(code);
+  notice.append_text(", nothing distributed\n");
   print_text(notice.c_str());
 }
 
