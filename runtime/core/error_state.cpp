@@ -102,6 +102,11 @@ void debug_output(const char* text) {
   sink.write(line.c_str());
 }
 
+void debugger_output(const char* text) {
+  const DebugSink& sink = current_sink();
+  if (sink.attached()) sink.write(text != nullptr ? text : "");
+}
+
 // --- console -------------------------------------------------------------------
 
 void print_text(const char* text) {

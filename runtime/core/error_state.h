@@ -52,6 +52,10 @@ unsigned assert_value(unsigned value);
 // otherwise nothing happens. A null text counts as empty.
 void debug_output(const char* text);
 
+// Send text unchanged (no "TX") to the debugger's output when one is attached;
+// the markers of debug_marker use their own prefix.
+void debugger_output(const char* text);
+
 // Where debug_output goes. The platform's sink asks the system whether a
 // debugger is attached; tests install their own to see the output.
 struct DebugSink {

@@ -47,6 +47,7 @@ struct RuntimeState {
   platform::WindowHandle console_window = nullptr;  // found at start-up; none on posix
   unsigned saved_input_code_page = 0;               // captured at start-up
   unsigned saved_output_code_page = 0;
+  int screen_window = 0;            // the graphics window: console programs never open one
 
   // Timers and random numbers.
   int use_performance_counter = 0;  // flag: the high-resolution counter was chosen
@@ -66,7 +67,7 @@ struct RuntimeState {
   NetworkSession* network_session = nullptr;
 
   // Dynamic-library binding.
-  std::vector<DeclareEntry*>* declare_entries = nullptr;  // registered entries; owned by the binder
+  std::vector<DeclareEntry>* declare_entries = nullptr;  // registered entries; owned by the binder
 
   // Processes.
   int open_ends_program = 1;        // flag: open_document releases the runtime and ends the program
