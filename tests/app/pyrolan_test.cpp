@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/platform_info.h"
+#include "runtime/program/platform_info.h"
 #include "runtime/platform/system_paths.h"
 #include "tests/support/test_support.h"
 

@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "runtime/core/error_state.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/mem_file.h"
@@ -24,33 +25,26 @@ class FileCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = test::make_temp_dir("filecmd");
-    ArchiveSlot** slots = runtime_state().media_archives;
-    saved_[0] = slots[0];
-    saved_[1] = slots[1];
-    slots[0] = slots[1] = nullptr;
     create_media_archives();
     set_media_archive_files("");
-    runtime_state().error_code = 0;
+    runtime_state().error.error_code = 0;
   }
   void TearDown() override {
     release_media_archives();
-    runtime_state().media_archives[0] = saved_[0];
-    runtime_state().media_archives[1] = saved_[1];
-    runtime_state().error_code = 0;
+    runtime_state().error.error_code = 0;
     test::remove_tree(dir_);
   }
   RtString path(const std::string& name) const { return RtString((dir_ + "/" + name).c_str()); }
   std::string spath(const std::string& name) const { return dir_ + "/" + name; }
-  static int error() { return runtime_state().error_code; }
+  static int error() { return zbx::error_code(); }
   std::string dir_;
-  ArchiveSlot* saved_[2] = {};
 };
 
 // --- tests and simple changes -----------------------------------------------------
 
 TEST_F(FileCommands, ExistenceTests) {
   test::write_file(spath("f"), "x");
-  runtime_state().error_code = 5;  // left alone by these commands
+  runtime_state().error.error_code = 5;  // left alone by these commands
   EXPECT_TRUE(file_exists(path("f")));
   EXPECT_FALSE(file_exists(path("missing")));
   EXPECT_FALSE(file_exists(RtString(dir_.c_str())));
@@ -76,7 +70,7 @@ TEST_F(FileCommands, CurrentDirEndsWithSlashAndChangeDirReports) {
   EXPECT_EQ(text.back(), '/');
   EXPECT_EQ(text.find('\\'), std::string::npos);
   EXPECT_NE(text.find("/sub/"), std::string::npos) << text;
-  runtime_state().error_code = 5;
+  runtime_state().error.error_code = 5;
   EXPECT_EQ(change_dir(path("missing")), 0);
   EXPECT_EQ(error(), 3);
   EXPECT_EQ(change_dir(RtString("")), 0);
@@ -101,7 +95,7 @@ TEST_F(FileCommands, RenameNeverOverwrites) {
 
 TEST_F(FileCommands, RenameMovesFilesAndDirectories) {
   test::write_file(spath("a"), "A");
-  runtime_state().error_code = 5;
+  runtime_state().error.error_code = 5;
   rename_file(path("a"), path("c"));
   EXPECT_EQ(error(), 0);
   EXPECT_FALSE(test::path_exists(spath("a")));
@@ -126,7 +120,7 @@ TEST_F(FileCommands, RenameOfMissingOrMemorySourceFails) {
 
 TEST_F(FileCommands, CopyOfAMissingSourceDoesNothing) {
   test::write_file(spath("dst"), "keep");
-  runtime_state().error_code = 5;
+  runtime_state().error.error_code = 5;
   copy_file(path("missing"), path("dst"));
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(test::read_file(spath("dst")), "keep");
@@ -176,7 +170,7 @@ TEST_F(FileCommands, CopyOutOfTheArchive) {
   content += "tail of the archived file";
   test::write_file(spath("game.exe"),
                    test::build_archive("MZ fake executable", {{"other.bin", "zz"}, {"Config.TXT", content}}));
-  set_archive_file(*runtime_state().media_archives[0], spath("game.exe").c_str());
+  set_archive_file(*media_archive_slot(0), spath("game.exe").c_str());
   copy_file(RtString("Media/config.txt"), path("copied.txt"));
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(test::read_file(spath("copied.txt")), content);
@@ -187,7 +181,7 @@ TEST_F(FileCommands, CopyOutOfTheArchive) {
 
 TEST_F(FileCommands, FileLength) {
   test::write_file(spath("f"), std::string(1234, 'f'));
-  runtime_state().error_code = 5;
+  runtime_state().error.error_code = 5;
   EXPECT_EQ(file_length(path("f")), 1234);
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(file_length(path("missing")), 0);
@@ -207,7 +201,7 @@ TEST_F(FileCommands, FileTimeText) {
   file_time_text(out, path("missing"));
   EXPECT_STREQ(out.c_str(), "");
   EXPECT_EQ(error(), 3);
-  runtime_state().error_code = 0;
+  runtime_state().error.error_code = 0;
   file_time_text(out, RtString("mem://       1.0"));
   EXPECT_STREQ(out.c_str(), "");
   EXPECT_EQ(error(), 3);
@@ -226,13 +220,6 @@ TEST_F(FileCommands, FileTimeTextOfATimeBeyondTheCountIsEmpty) {
   file_time_text(out, path("late"));
   EXPECT_STREQ(out.c_str(), "");
   EXPECT_EQ(error(), 3);
-}
-
-TEST(ForwardSlashes, ReplacesInPlaceAndCounts) {
-  char text[] = "C:\\a\\b/c";
-  EXPECT_EQ(to_forward_slashes(text), 8);
-  EXPECT_STREQ(text, "C:/a/b/c");
-  EXPECT_EQ(to_forward_slashes(nullptr), 0);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace {
 
 using test::without_cr;
 
-int error_code() { return runtime_state().error_code; }
 
 class LineFiles : public ::testing::Test {
  protected:

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/core/native_path_text.h"
-#include "runtime/core/trace_log.h"
+#include "runtime/core/path_separators.h"
+#include "runtime/program/trace_log.h"
 #include "runtime/platform/native_file.h"
 
 int main(int argc, char** argv) {
