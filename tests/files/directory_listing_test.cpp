@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "runtime/core/path_separators.h"
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/native_fs.h"
 #include "runtime/platform/system_paths.h"
+#include "tests/support/scoped_call.h"
 #include "tests/support/test_support.h"
 
 namespace zbx {
@@ -104,32 +106,49 @@ TEST_F(DirectoryListing, OutputStorageKeptWhenItFits) {
   EXPECT_EQ(small.capacity, 128);  // replaced by storage for the total
 }
 
+// Searches the listing asked the system for; a folder it refuses to search.
+std::vector<std::string>& searched() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+bool refuse_search(const char* folder, platform::DirectoryVisitor, void*) {
+  searched().push_back(folder);
+  return false;
+}
+std::string unknown_directory() { return std::string(); }  // a posix folder removed while current
+std::string very_long_directory() { return std::string(1100, 'd'); }
+
 TEST_F(DirectoryListing, NoEntriesReleasesTheOutput) {
-  std::string gone = temp_ + "/gone";
-  make_folder("gone");
-  ASSERT_TRUE(platform::set_current_directory(to_native_separators(gone).c_str()));
-  if (!platform::remove_directory(to_native_separators(gone).c_str()))
-    GTEST_SKIP() << "the system keeps a current directory from being removed";
+  test::ScopedCall gone(platform::file_calls(), &platform::FileCalls::current_directory, &unknown_directory);
+  searched().clear();
+  test::ScopedCall search(platform::file_calls(), &platform::FileCalls::list_directory_entries, &refuse_search);
   StringArray out;
   ASSERT_TRUE(replace_string_storage(out, 5, 0, 0, 0));
   EXPECT_EQ(list_directory(RtString("*"), out), 0.0);
   EXPECT_EQ(out.data, nullptr);
   EXPECT_EQ(out.capacity | out.count | out.dims | out.size1, 0);
+  EXPECT_TRUE(searched().empty());  // an unknown folder is never searched
 }
 
 TEST_F(DirectoryListing, AFolderBeyondTheNativePathBufferListsNothing) {
-  std::string path = temp_;
-  std::string level(200, 'd');
-  while (path.size() < 1100) {
-    path += "/" + level;
-    if (!platform::make_directory(to_native_separators(path).c_str()))
-      GTEST_SKIP() << "the system refuses paths this long";
-  }
-  if (!platform::set_current_directory(to_native_separators(path).c_str()))
-    GTEST_SKIP() << "the system refuses a current directory this long";
+  test::ScopedCall deep(platform::file_calls(), &platform::FileCalls::current_directory, &very_long_directory);
+  searched().clear();
+  test::ScopedCall search(platform::file_calls(), &platform::FileCalls::list_directory_entries, &refuse_search);
   StringArray out;
   EXPECT_EQ(list_directory(RtString("*"), out), 0.0);
   EXPECT_EQ(out.data, nullptr);
+  EXPECT_TRUE(searched().empty());  // the search text does not fit: it never reaches the system
+}
+
+TEST_F(DirectoryListing, AFolderTheSystemWillNotSearchGivesNoNames) {
+  make_file("a.txt");
+  searched().clear();
+  test::ScopedCall search(platform::file_calls(), &platform::FileCalls::list_directory_entries, &refuse_search);
+  StringArray out;
+  EXPECT_EQ(list_directory(RtString("*"), out), 0.0);
+  EXPECT_EQ(out.data, nullptr);
+  ASSERT_EQ(searched().size(), 1u);
+  EXPECT_EQ(searched()[0].back(), test::on_windows() ? '\\' : '/');  // the folder with its separator
 }
 
 }  // namespace

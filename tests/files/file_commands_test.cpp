@@ -14,8 +14,10 @@
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/system_paths.h"
 #include "tests/files/archive_builder.h"
+#include "tests/support/scoped_call.h"
 #include "tests/support/test_support.h"
 
 namespace zbx {
@@ -153,16 +155,24 @@ TEST_F(FileCommands, CopyToAnUnwritablePlaceFailsWithError3) {
   EXPECT_EQ(error(), 3);
 }
 
+// The system's read fails on the second chunk (a disk error mid-file).
+std::int64_t read_fails_after_one_chunk(platform::NativeHandle handle, void* dst, std::uint32_t n) {
+  static int calls = 0;
+  if (dst == nullptr) return calls = 0;  // reset
+  return ++calls == 1 ? platform::system_file_calls().read_bytes(handle, dst, n) : -1;
+}
+
 TEST_F(FileCommands, ACopyThatCannotReadAChunkDeletesTheDestination) {
-  // A sysfs file reports 4096 bytes but delivers a few: the first chunk fails.
-  const char* short_file = "/sys/kernel/mm/transparent_hugepage/enabled";
-  if (!file_exists(RtString(short_file)) || file_length(RtString(short_file)) <= 100) {
-    GTEST_SKIP() << "no file whose size exceeds its content here";
-  }
+  test::write_file(spath("src"), std::string(10000, 's'));
   test::write_file(spath("dst"), "old");
-  copy_file(RtString(short_file), path("dst"));
+  read_fails_after_one_chunk(nullptr, nullptr, 0);
+  {
+    test::ScopedCall failing(platform::file_calls(), &platform::FileCalls::read_bytes, &read_fails_after_one_chunk);
+    copy_file(path("src"), path("dst"));
+  }
   EXPECT_EQ(error(), 0);  // the copy just ends
   EXPECT_FALSE(test::path_exists(spath("dst")));
+  EXPECT_EQ(test::read_file(spath("src")), std::string(10000, 's'));
 }
 
 TEST_F(FileCommands, CopyOutOfTheArchive) {
@@ -211,11 +221,12 @@ TEST_F(FileCommands, FileTimeText) {
 // and such a time has no text (on every platform alike).
 TEST_F(FileCommands, FileTimeTextOfATimeBeyondTheCountIsEmpty) {
   test::write_file(spath("late"), "x");
-  const std::filesystem::path late = std::filesystem::u8path(spath("late"));
-  std::error_code failed;
-  std::filesystem::last_write_time(late, std::filesystem::last_write_time(late) + std::chrono::hours(24 * 366 * 20),
-                                   failed);  // from now (2026 or later) past 2038
-  if (failed) GTEST_SKIP() << "cannot set the time: " << failed.message();
+  // 23 February 2039 (UTC), in 100 ns units since 1601.
+  test::ScopedCall late(platform::file_calls(), &platform::FileCalls::handle_last_write_time,
+                        +[](platform::NativeHandle, std::uint64_t* time_100ns) {
+                          *time_100ns = (2182032000ull + 11644473600ull) * 10000000ull;
+                          return true;
+                        });
   RtString out("junk");
   file_time_text(out, path("late"));
   EXPECT_STREQ(out.c_str(), "");
