@@ -48,9 +48,10 @@ enum class DirectoryStep {
 };
 
 // Decode the entry at the start of bytes[0, size). entry: consumed = its
-// encoded length; end: consumed = 1; cut: nothing consumed.
-DirectoryStep decode_directory_entry(const unsigned char* bytes, std::size_t size, DirectoryEntry& entry,
-                                     std::size_t& consumed) noexcept;
+// encoded length; end: consumed = 1; cut: nothing consumed. (Inline: a
+// lookup runs it once per entry of directories with a million of them.)
+inline DirectoryStep decode_directory_entry(const unsigned char* bytes, std::size_t size, DirectoryEntry& entry,
+                                            std::size_t& consumed) noexcept;
 
 // The entry's packed bytes as an absolute range of a file of file_size bytes;
 // false (start untouched) when any of them lies outside the file or the size
@@ -58,8 +59,8 @@ DirectoryStep decode_directory_entry(const unsigned char* bytes, std::size_t siz
 bool locate_entry_data(const DirectoryEntry& entry, std::int64_t origin, std::int64_t file_size,
                        std::int64_t* start) noexcept;
 
-// The entry's name equals wanted[0, wanted_length), ignoring ASCII case.
-bool entry_name_matches(const DirectoryEntry& entry, const char* wanted, std::size_t wanted_length) noexcept;
+// The entry's name equals wanted[0, wanted_length), ignoring ASCII case (inline, as above).
+inline bool entry_name_matches(const DirectoryEntry& entry, const char* wanted, std::size_t wanted_length) noexcept;
 
 // --- encoding ------------------------------------------------------------------
 
@@ -78,5 +79,47 @@ std::string encode_directory(const std::vector<ArchiveEntry>& entries);
 
 // The 7-byte trailer: the signature, then D.
 std::string encode_archive_trailer(std::int32_t directory_offset);
+
+// --- inline definitions --------------------------------------------------------
+
+namespace detail {
+
+inline std::int32_t le32(const unsigned char* b) noexcept {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                                   (static_cast<std::uint32_t>(b[2]) << 16) |
+                                   (static_cast<std::uint32_t>(b[3]) << 24));
+}
+
+inline unsigned char lower_ascii(unsigned char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+
+}  // namespace detail
+
+inline DirectoryStep decode_directory_entry(const unsigned char* bytes, std::size_t size, DirectoryEntry& entry,
+                                            std::size_t& consumed) noexcept {
+  consumed = 0;
+  if (size == 0) return DirectoryStep::cut;
+  const std::size_t length = bytes[0];
+  if (length == 0) {
+    consumed = 1;
+    return DirectoryStep::end;
+  }
+  if (size < 1 + length + 8) return DirectoryStep::cut;
+  entry.name = bytes + 1;
+  entry.name_length = length;
+  entry.data_offset = detail::le32(bytes + 1 + length);
+  entry.packed_size = detail::le32(bytes + 1 + length + 4);
+  consumed = 1 + length + 8;
+  return DirectoryStep::entry;
+}
+
+inline bool entry_name_matches(const DirectoryEntry& entry, const char* wanted, std::size_t wanted_length) noexcept {
+  if (entry.name_length != wanted_length) return false;
+  for (std::size_t i = 0; i < wanted_length; ++i) {
+    if (detail::lower_ascii(static_cast<unsigned char>(wanted[i])) != detail::lower_ascii(entry.name[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace zbx
