@@ -7,7 +7,6 @@
 
 #include "runtime/core/path_separators.h"
 #include "runtime/core/random.h"
-#include "runtime/program/runtime_lifecycle.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
 #include "runtime/files/native_path.h"
@@ -16,6 +15,7 @@
 #include "runtime/platform/system_calls.h"
 #include "runtime/platform/system_paths.h"
 #include "runtime/platform/user_folders.h"
+#include "runtime/program/runtime_lifecycle.h"
 #include "runtime/text/string_functions.h"
 
 namespace zbx {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/program/runtime_lifecycle.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/platform/process.h"
+#include "runtime/program/runtime_lifecycle.h"
 
 namespace zbx {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runtime/program/runtime_lifecycle.h"
 #include "runtime/core/runtime_state.h"
+#include "runtime/program/runtime_lifecycle.h"
 
 namespace zbx {
 

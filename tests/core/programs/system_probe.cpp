@@ -25,13 +25,13 @@
 #include <string>
 
 #include "runtime/core/environment.h"
+#include "runtime/core/random.h"
+#include "runtime/core/runtime_state.h"
+#include "runtime/core/timer.h"
+#include "runtime/platform/system_calls.h"
 #include "runtime/program/platform_info.h"
 #include "runtime/program/process.h"
 #include "runtime/program/program_entry.h"
-#include "runtime/core/random.h"
-#include "runtime/core/runtime_state.h"
-#include "runtime/platform/system_calls.h"
-#include "runtime/core/timer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "runtime/core/path_separators.h"
-#include "runtime/program/trace_log.h"
 #include "runtime/platform/native_file.h"
+#include "runtime/program/trace_log.h"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
