@@ -1,10 +1,13 @@
 #include "runtime/core/console_stubs.h"
 
 #include "runtime/core/error_state.h"
-#include "runtime/core/runtime_state.h"
 
 // Every stub ignores its arguments; the groups follow the header.
 namespace zbx {
+
+namespace {
+int g_screen_window = 0;  // the graphics window's number: console programs never open one
+}  // namespace
 
 // --- does nothing (59) -----------------------------------------------------
 
@@ -131,6 +134,6 @@ int close_screen() { return raise_error(0); }
 
 // --- returns a runtime field that is always 0 here (1) ---------------------
 
-int screen_window() { return runtime_state().screen_window; }
+int screen_window() { return g_screen_window; }
 
 }  // namespace zbx

@@ -3,13 +3,21 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/core/debug_output.h"
 #include "runtime/core/error_state.h"
-#include "runtime/core/runtime_lifecycle.h"
-#include "runtime/core/runtime_state.h"
 
 namespace zbx {
 
 namespace {
+
+// The call-by-name state: plain main-thread fields, constant-initialised.
+struct HookState {
+  RtString current_routine_name;  // the routine run_routine_by_name is running
+  RtString pending_routine_name;  // the name requested while it runs
+  int pausing_enabled = 1;        // flag
+  int paused = 0;                 // flag
+};
+HookState hooks;
 
 // Hooks whose absence is normal for most programs: no failure notice.
 bool exempt_from_notice(const RtString& name) {
@@ -26,10 +34,9 @@ bool exempt_from_notice(const RtString& name) {
 void make_empty(RtString& text) { text.assign_text(""); }
 
 int resume() {
-  RuntimeState& state = runtime_state();
-  state.paused = 0;
+  hooks.paused = 0;
   call_hook("ZBX_ON_RESUME");
-  state.paused = 0;  // the hook may have paused again; resuming wins
+  hooks.paused = 0;  // the hook may have paused again; resuming wins
   return 0;
 }
 
@@ -51,7 +58,7 @@ int call_hook(const RtString& name) {
 }
 
 void run_routine_by_name(const RtString& name) {
-  RuntimeState& state = runtime_state();
+  HookState& state = hooks;
   RtString requested(name);  // name may be one of the two fields changed below
   if (!state.current_routine_name.empty()) {
     // A request from inside the running routine: it takes over once that returns.
@@ -73,11 +80,14 @@ void run_routine_by_name(const RtString& name) {
 
 void end_program() {
   run_routine_by_name(RtString());
-  runtime_end();
+  end_run();
 }
 
+const RtString& current_routine_name() noexcept { return hooks.current_routine_name; }
+const RtString& pending_routine_name() noexcept { return hooks.pending_routine_name; }
+
 int set_paused(int pause) {
-  RuntimeState& state = runtime_state();
+  HookState& state = hooks;
   if (state.pausing_enabled) {
     if ((pause != 0) == (state.paused == 1)) return state.paused;
     if (pause != 0) {
@@ -92,7 +102,7 @@ int set_paused(int pause) {
 }
 
 void set_pausing_enabled(int flag) {
-  RuntimeState& state = runtime_state();
+  HookState& state = hooks;
   if (flag != 0) {
     state.pausing_enabled = 1;
     return;
@@ -100,6 +110,16 @@ void set_pausing_enabled(int flag) {
   state.pausing_enabled = 0;
   if (state.paused != 0) set_paused(0);
 }
+
+int paused() noexcept { return hooks.paused; }
+int pausing_enabled() noexcept { return hooks.pausing_enabled; }
+
+void empty_routine_names() {
+  make_empty(hooks.current_routine_name);
+  make_empty(hooks.pending_routine_name);
+}
+
+void clear_paused() noexcept { hooks.paused = 0; }
 
 int call_window_message_hook() {
   // Looked up once: the routine table cannot change while the program runs.

@@ -35,8 +35,13 @@ int call_hook(const RtString& name);
 void run_routine_by_name(const RtString& name);
 
 // End the program from the keyboard (Ctrl+C): stop any running loop, then
-// runtime_end(). Returns only when an end is already under way.
+// the end handler (runtime_end once started). Returns only when that does.
 void end_program();
+
+// The routine run_routine_by_name is running, and the one requested while it
+// runs; both empty when nothing runs.
+const RtString& current_routine_name() noexcept;
+const RtString& pending_routine_name() noexcept;
 
 // --- pause and resume ------------------------------------------------------------
 
@@ -48,6 +53,18 @@ int set_paused(int pause);
 
 // Enable (non-zero) or disable pausing; disabling resumes a paused program.
 void set_pausing_enabled(int flag);
+
+// The pause flags: paused (0 or 1), pausing enabled (0 or 1; 1 from start-up on).
+int paused() noexcept;
+int pausing_enabled() noexcept;
+
+// --- steps of static initialisation and start-up ----------------------------------
+
+// Make both routine names empty (static initialisation).
+void empty_routine_names();
+
+// Not paused, without calling a hook (start-up).
+void clear_paused() noexcept;
 
 // --- the window-message hook -----------------------------------------------------
 

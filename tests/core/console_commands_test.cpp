@@ -2,7 +2,7 @@
 // display and desktop sizes, and the small helpers. The console's system
 // calls are replaced where a test must see what reaches them; the key tests
 // in a real terminal are in console_terminal_test.cpp.
-#include "runtime/core/console_commands.h"
+#include "runtime/program/console_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/error_state.h"
 #include "runtime/core/hooks.h"
-#include "runtime/core/runtime_state.h"
-#include "runtime/core/trace_log.h"
 #include "runtime/platform/console_keys.h"
 #include "runtime/platform/console_screen.h"
 #include "runtime/platform/current_directory.h"
 #include "runtime/platform/file_dialog.h"
+#include "runtime/program/trace_log.h"
+#include "tests/support/debugger_capture.h"
 #include "tests/support/scoped_call.h"
+#include "tests/support/scoped_end_handler.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -134,25 +134,11 @@ TEST(ClearScreen, ReturnsTheCommandsResult) {
 
 // --- display and desktop size ---------------------------------------------------
 
+// The sizes are process-wide: the first test sees them as a program does
+// before any notice; the notices of these tests are the only ones.
 class ScreenSizes : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const RuntimeState& state = runtime_state();
-    saved_[0] = state.display_width;
-    saved_[1] = state.display_height;
-    saved_[2] = state.desktop_width;
-    saved_[3] = state.desktop_height;
-  }
-  void TearDown() override {
-    RuntimeState& state = runtime_state();
-    state.display_width = saved_[0];
-    state.display_height = saved_[1];
-    state.desktop_width = saved_[2];
-    state.desktop_height = saved_[3];
-  }
-
- private:
-  int saved_[4] = {};
+  void TearDown() override { set_display_size(640, 480); }
 };
 
 TEST_F(ScreenSizes, DisplaySizeBeforeAndAfterANotice) {
@@ -198,39 +184,33 @@ std::size_t g_next_key = 0;
 bool fake_waiting() { return g_next_key < g_keys.size(); }
 int fake_read() { return g_next_key < g_keys.size() ? g_keys[g_next_key++] : -1; }
 
-// A fake keyboard, and an end already under way so that Ctrl+C only stops
-// the loop instead of ending the test process.
+// A fake keyboard, and an end handler that only counts, so that Ctrl+C
+// stops the loop instead of ending the test process.
 class Keys : public ::testing::Test {
  protected:
   void SetUp() override {
     g_keys.clear();
     g_next_key = 0;
-    RuntimeState& state = runtime_state();
-    saved_ending_ = state.ending;
-    state.ending = true;
+    empty_routine_names();
   }
-  void TearDown() override {
-    RuntimeState& state = runtime_state();
-    state.ending = saved_ending_;
-    state.current_routine_name.assign_text("");
-    state.pending_routine_name.assign_text("");
-  }
+  void TearDown() override { empty_routine_names(); }
   void type(std::vector<int> codes) {
     g_keys = std::move(codes);
     g_next_key = 0;
   }
-  std::string next_key() {
+  static std::string next_key() {
     RtString out("left over");
     RtString& returned = read_key(out);
     EXPECT_EQ(&returned, &out);
     return text_of(out);
   }
 
+  test::ScopedEndHandler end_;
+
  private:
   ScopedCall<platform::KeyCalls, bool (*)()> waiting_{platform::key_calls(), &platform::KeyCalls::waiting,
                                                       fake_waiting};
   ScopedCall<platform::KeyCalls, int (*)()> read_{platform::key_calls(), &platform::KeyCalls::read, fake_read};
-  bool saved_ending_ = false;
 };
 
 TEST_F(Keys, ReadKeyGivesOneCodeAsOneCharacter) {
@@ -239,6 +219,7 @@ TEST_F(Keys, ReadKeyGivesOneCodeAsOneCharacter) {
   EXPECT_EQ(next_key(), "\r");
   EXPECT_EQ(next_key(), "\xFF");
   EXPECT_EQ(next_key(), "");  // nothing left: empty, without waiting
+  EXPECT_EQ(end_.count(), 0);
 }
 
 TEST_F(Keys, AnExtendedKeyGivesItsPrefixAndItsCode) {
@@ -254,25 +235,46 @@ TEST_F(Keys, CodeZeroLeavesItsSecondCodeForTheNextCall) {
   EXPECT_EQ(g_next_key, 2u);
 }
 
+// A game loop that reads one key per turn; it would run forever unless
+// something ends it.
+std::vector<std::string> g_loop_keys;
+void key_loop() {
+  RtString key;
+  g_loop_keys.push_back(text_of(read_key(key)));
+  if (g_loop_keys.size() > 5) run_routine_by_name("");  // a safety net; Ctrl+C must come first
+}
+constexpr RoutineEntry kKeyLoop[] = {{key_loop, "GAME_LOOP"}, {nullptr, nullptr}};
+
 TEST_F(Keys, CtrlCEndsTheProgramsLoopInEitherPlace) {
-  for (const std::vector<int>& keys : {std::vector<int>{3, 'x'}, std::vector<int>{224, 3}}) {
-    runtime_state().current_routine_name.assign_text("GAME_LOOP");
-    type(keys);
-    EXPECT_EQ(next_key(), "");
-    // end_program stopped the running loop before asking for the end.
-    EXPECT_EQ(text_of(runtime_state().current_routine_name), "");
-    EXPECT_EQ(text_of(runtime_state().pending_routine_name), "");
+  const RoutineEntry* saved = set_routine_table(kKeyLoop);
+  int ends = 0;
+  struct Case {
+    std::vector<int> keys;
+    std::vector<std::string> turns;  // what each turn of the loop read
+  };
+  const Case cases[] = {{{'x', 3, 'y'}, {"x", ""}}, {{224, 3, 'y'}, {""}}};
+  for (const Case& c : cases) {
+    type(c.keys);
+    g_loop_keys.clear();
+    run_routine_by_name("GAME_LOOP");
+    // The turn that met Ctrl+C got the empty text; end_program stopped the
+    // loop and asked for the end, which only counts here.
+    EXPECT_EQ(g_loop_keys, c.turns);
+    EXPECT_EQ(end_.count(), ++ends);
+    EXPECT_EQ(text_of(current_routine_name()), "");
   }
+  set_routine_table(saved);
 }
 
 TEST_F(Keys, WaitKeyReturnsTheCodeAndCtrlCEnds) {
   type({'z', 224, 3});
   EXPECT_EQ(wait_key(), 'z');
   EXPECT_EQ(wait_key(), 224);
-  runtime_state().current_routine_name.assign_text("GAME_LOOP");
+  EXPECT_EQ(end_.count(), 0);
   EXPECT_EQ(wait_key(), 0);
-  EXPECT_EQ(text_of(runtime_state().current_routine_name), "");
+  EXPECT_EQ(end_.count(), 1);
   EXPECT_EQ(wait_key(), 0);  // the end of the input
+  EXPECT_EQ(end_.count(), 1);
 }
 
 TEST(ReadKey, WithNoKeyWaitingReturnsAtOnce) {
@@ -373,21 +375,17 @@ TEST_F(FileDialog, CancelOrAnEmptyNameIsNoFileAndTheFolderIsRestored) {
 
 // --- small helpers -----------------------------------------------------------------
 
-std::string g_debug_seen;
-bool g_debugger = true;
-
 TEST(DebugMarker, SendsBpAndTheValueInHexOnlyToAnAttachedDebugger) {
-  DebugSink saved = set_debug_sink(DebugSink{[] { return g_debugger; },
-                                              [](const char* text) { g_debug_seen += std::string(text) + "|"; }});
-  g_debug_seen.clear();
-  g_debugger = true;
-  debug_marker(255);
-  debug_marker(-1);
-  debug_marker(0);
-  g_debugger = false;
+  {
+    test::DebuggerCapture debugger;
+    debug_marker(255);
+    debug_marker(-1);
+    debug_marker(0);
+    EXPECT_EQ(test::DebuggerCapture::lines(), (std::vector<std::string>{"BPff", "BPffffffff", "BP0"}));
+  }
+  test::DebuggerCapture absent(false);
   debug_marker(7);
-  set_debug_sink(saved);
-  EXPECT_EQ(g_debug_seen, "BPff|BPffffffff|BP0|");
+  EXPECT_TRUE(test::DebuggerCapture::lines().empty());
 }
 
 TEST(ConsoleInput, NumbersAreZeroAndTheTextIsZero) {

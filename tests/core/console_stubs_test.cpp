@@ -138,12 +138,12 @@ const std::vector<Action> kClearError = {
 // Runs every stub with error_code set to a marker first; keeps the error state.
 class ConsoleStubs : public ::testing::Test {
  protected:
-  void SetUp() override { saved_code_ = runtime_state().error_code; }
-  void TearDown() override { runtime_state().error_code = saved_code_; }
-  static void mark_error() { runtime_state().error_code = 5; }
+  void SetUp() override { saved_ = runtime_state().error; }
+  void TearDown() override { runtime_state().error = saved_; }
+  static void mark_error() { runtime_state().error.error_code = 5; }
 
  private:
-  std::int32_t saved_code_ = 0;
+  ErrorFields saved_;
 };
 
 TEST_F(ConsoleStubs, TheGroupsHoldTheirNumberOfCommands) {
@@ -160,7 +160,7 @@ TEST_F(ConsoleStubs, DoNothingLeavesTheErrorStateAndPrintsNothing) {
     testing::internal::CaptureStdout();
     stub.call();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << stub.name;
-    EXPECT_EQ(runtime_state().error_code, 5) << stub.name;
+    EXPECT_EQ(error_code(), 5) << stub.name;
   }
 }
 
@@ -168,17 +168,17 @@ TEST_F(ConsoleStubs, ValueStubsAnswerTheirGroupsValue) {
   for (const Stub<int>& stub : kReturnZero) {
     mark_error();
     EXPECT_EQ(stub.call(), 0) << stub.name;
-    EXPECT_EQ(runtime_state().error_code, 5) << stub.name;
+    EXPECT_EQ(error_code(), 5) << stub.name;
   }
   for (const Stub<double>& stub : kReturnRealZero) {
     mark_error();
     EXPECT_EQ(stub.call(), 0.0) << stub.name;
-    EXPECT_EQ(runtime_state().error_code, 5) << stub.name;
+    EXPECT_EQ(error_code(), 5) << stub.name;
   }
   for (const Stub<int>& stub : kReturnMinusOne) {
     mark_error();
     EXPECT_EQ(stub.call(), -1) << stub.name;
-    EXPECT_EQ(runtime_state().error_code, 5) << stub.name;
+    EXPECT_EQ(error_code(), 5) << stub.name;
   }
 }
 
@@ -188,20 +188,19 @@ TEST_F(ConsoleStubs, FileStubsClearTheErrorCode) {
     testing::internal::CaptureStdout();
     stub.call();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << stub.name;
-    EXPECT_EQ(runtime_state().error_code, 0) << stub.name;
+    EXPECT_EQ(error_code(), 0) << stub.name;
   }
 }
 
 TEST_F(ConsoleStubs, OpeningAScreenRaisesErrorSevenAfterClearing) {
   mark_error();
-  runtime_state().error_line = 99;
-  runtime_state().current_line = 12;
+  runtime_state().error.error_line = 99;
+  runtime_state().error.current_line = 12;
   testing::internal::CaptureStdout();
   EXPECT_EQ(open_screen(800, 600, 32, 1), -1);
   EXPECT_EQ(test::without_cr(testing::internal::GetCapturedStdout()), "error: 7\n");
-  EXPECT_EQ(runtime_state().error_code, 7);
-  EXPECT_EQ(runtime_state().error_line, 12);
-  runtime_state().current_line = 0;
+  EXPECT_EQ(error_code(), 7);
+  EXPECT_EQ(runtime_state().error.error_line, 12);
 }
 
 TEST_F(ConsoleStubs, ClosingTheScreenChangesNothingAndAnswersZero) {
@@ -209,14 +208,15 @@ TEST_F(ConsoleStubs, ClosingTheScreenChangesNothingAndAnswersZero) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(close_screen(), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(runtime_state().error_code, 5);
+  EXPECT_EQ(error_code(), 5);
 }
 
-TEST_F(ConsoleStubs, TheScreenWindowIsTheRuntimesFieldAndAlwaysZero) {
+TEST_F(ConsoleStubs, TheScreenWindowIsNeverOpened) {
+  mark_error();
+  testing::internal::CaptureStdout();
+  open_screen(640, 480, 32, 1);  // even after a request for a screen
+  testing::internal::GetCapturedStdout();
   EXPECT_EQ(screen_window(), 0);
-  runtime_state().screen_window = 3;  // only to show where the answer comes from
-  EXPECT_EQ(screen_window(), 3);
-  runtime_state().screen_window = 0;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // library whatever the letter case, the reports of missing libraries and
 // functions, and unloading in load order. The system's calls are replaced by
 // counting stand-ins, except in the tests that bind a real system library.
-#include "runtime/core/declare_binding.h"
+#include "runtime/program/declare_binding.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/error_state.h"
-#include "runtime/core/trace_log.h"
+#include "runtime/program/trace_log.h"
+#include "tests/support/debugger_capture.h"
 #include "tests/support/scoped_call.h"
 #include "tests/support/test_support.h"
 
@@ -30,7 +30,6 @@ using platform::LibraryHandle;
 std::vector<std::string> g_loads;    // names given to load, in order
 std::vector<std::string> g_unloads;  // libraries unloaded, in order (by the name that loaded them)
 std::vector<std::string> g_loaded;   // index + 1 is the fake handle
-std::string g_debug_seen;
 
 void fake_function() {}
 void other_function() {}
@@ -58,9 +57,6 @@ void fake_unload(LibraryHandle library) {
   g_unloads.push_back(g_loaded[reinterpret_cast<std::uintptr_t>(library) - 1]);
 }
 
-bool debugger_present() { return true; }
-void record_debug(const char* text) { g_debug_seen += text; }
-
 // Starts and ends with no entries and no libraries; the trace log and the
 // debugger output are watched.
 class DeclareBinding : public ::testing::Test {
@@ -70,23 +66,24 @@ class DeclareBinding : public ::testing::Test {
     g_loads.clear();
     g_unloads.clear();
     g_loaded.clear();
-    g_debug_seen.clear();
-    saved_sink_ = set_debug_sink(DebugSink{debugger_present, record_debug});
     log_before_ = test::read_file(trace_log_path());
   }
-  void TearDown() override {
-    release_declare_bindings();
-    set_debug_sink(saved_sink_);
-  }
+  void TearDown() override { release_declare_bindings(); }
 
   // What the trace log gained during the test.
   std::string log_added() const {
     std::string log = test::read_file(trace_log_path());
     return log.size() >= log_before_.size() ? log.substr(log_before_.size()) : log;
   }
+  static std::string debug_seen() {
+    std::string seen;
+    for (const std::string& line : test::DebuggerCapture::lines()) seen += line;
+    return seen;
+  }
+
+  test::DebuggerCapture debugger_;
 
  private:
-  DebugSink saved_sink_{};
   std::string log_before_;
 };
 
@@ -155,7 +152,7 @@ TEST_F(FakeLibraries, OneLibraryInTwoLetterCasesLoadsOnce) {
   EXPECT_EQ(fake, fake_function);
   EXPECT_EQ(other, other_function);
   EXPECT_EQ(log_added(), "Delay load DLLs\n");
-  EXPECT_EQ(g_debug_seen, "");
+  EXPECT_EQ(debug_seen(), "");
 }
 
 TEST_F(FakeLibraries, AMissingLibraryGivesOneLinePerEntry) {
@@ -172,7 +169,7 @@ TEST_F(FakeLibraries, AMissingLibraryGivesOneLinePerEntry) {
             "Delay load DLLs\n"
             "DECLARE module not found: missing.dll\n"
             "DECLARE module not found: missing.dll\n");
-  EXPECT_EQ(g_debug_seen,
+  EXPECT_EQ(debug_seen(),
             "TXDECLARE module not found: missing.dll\n"
             "TXDECLARE module not found: missing.dll\n");
 }
@@ -182,7 +179,7 @@ TEST_F(FakeLibraries, AMissingFunctionIsReportedAndLeavesTheSlotNull) {
   EXPECT_EQ(bind_declare_entry("a.dll", "EnableMouseInPointer", &slot), nullptr);
   EXPECT_EQ(slot, nullptr);
   EXPECT_EQ(log_added(), "DECLARE entry not found: EnableMouseInPointer\n");
-  EXPECT_EQ(g_debug_seen, "TXDECLARE entry not found: EnableMouseInPointer\n");
+  EXPECT_EQ(debug_seen(), "TXDECLARE entry not found: EnableMouseInPointer\n");
   // The library stays cached for the next entry.
   EXPECT_EQ(bind_declare_entry("A.DLL", "Fake", &slot), fake_function);
   EXPECT_EQ(g_loads, std::vector<std::string>{"a.dll"});
@@ -203,10 +200,10 @@ TEST_F(FakeLibraries, NamesThatCannotBeLoadedOrFoundAreReportedWithoutAsking) {
 }
 
 TEST_F(FakeLibraries, BindingWorksWithoutADebugger) {
-  set_debug_sink(DebugSink{[] { return false; }, record_debug});
+  test::DebuggerCapture absent(false);
   DeclareFunction slot = nullptr;
   bind_declare_entry("nope.dll", "Fake", &slot);
-  EXPECT_EQ(g_debug_seen, "");
+  EXPECT_EQ(debug_seen(), "");
   EXPECT_EQ(log_added(), "DECLARE module not found: nope.dll\n");  // the log has it all the same
 }
 

@@ -7,59 +7,43 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/error_state.h"
-#include "runtime/core/runtime_state.h"
+#include "tests/support/debugger_capture.h"
+#include "tests/support/test_support.h"
 
 namespace zbx {
 namespace {
 
 // What the routines of the test tables did, in order.
 std::vector<std::string> g_calls;
-std::string g_debug_seen;
 
-bool debugger_present() { return true; }
-void record_debug(const char* text) { g_debug_seen += text; }
-
-// Keeps the routine table, the call-by-name names, the pause flags and the
-// debugger sink as they were.
+// Starts with no routine running, pausing enabled and not paused, a debugger
+// listening; puts the routine table back afterwards.
 class Hooks : public ::testing::Test {
  protected:
   void SetUp() override {
-    RuntimeState& state = runtime_state();
     saved_table_ = routine_table();
-    saved_current_ = state.current_routine_name;
-    saved_pending_ = state.pending_routine_name;
-    saved_pausing_ = state.pausing_enabled;
-    saved_paused_ = state.paused;
-    state.current_routine_name.assign_text("");
-    state.pending_routine_name.assign_text("");
-    state.pausing_enabled = 1;
-    state.paused = 0;
-    saved_sink_ = set_debug_sink(DebugSink{debugger_present, record_debug});
+    reset();
     g_calls.clear();
-    g_debug_seen.clear();
   }
   void TearDown() override {
-    set_debug_sink(saved_sink_);
     set_routine_table(saved_table_);
-    RuntimeState& state = runtime_state();
-    state.current_routine_name = saved_current_;
-    state.pending_routine_name = saved_pending_;
-    state.pausing_enabled = saved_pausing_;
-    state.paused = saved_paused_;
+    reset();
   }
+  static void reset() {
+    empty_routine_names();
+    set_pausing_enabled(1);
+    clear_paused();
+  }
+  static std::vector<std::string> debug_lines() { return test::DebuggerCapture::lines(); }
+
+  test::DebuggerCapture debugger_;
 
  private:
   const RoutineEntry* saved_table_ = nullptr;
-  RtString saved_current_;
-  RtString saved_pending_;
-  int saved_pausing_ = 1;
-  int saved_paused_ = 0;
-  DebugSink saved_sink_{};
 };
 
-std::string current_name() { return runtime_state().current_routine_name.c_str(); }
-std::string pending_name() { return runtime_state().pending_routine_name.c_str(); }
+std::string current_name() { return test::text_of(current_routine_name()); }
+std::string pending_name() { return test::text_of(pending_routine_name()); }
 
 // --- find_routine ----------------------------------------------------------------
 
@@ -102,13 +86,13 @@ TEST_F(Hooks, CallHookCallsAFoundRoutineOnceWithoutNotice) {
   set_routine_table(kTwoRoutines);
   EXPECT_EQ(call_hook("ALPHA"), 1);
   EXPECT_EQ(g_calls, std::vector<std::string>{"alpha"});
-  EXPECT_EQ(g_debug_seen, "");
+  EXPECT_TRUE(debug_lines().empty());
 }
 
 TEST_F(Hooks, AMissingHookSendsExactlyOneFailureLine) {
   set_routine_table(kOnlyTheEnd);
   EXPECT_EQ(call_hook("ZBX_ON_PAUSE"), 0);
-  EXPECT_EQ(g_debug_seen, "TXCALLBYNAME \"ZBX_ON_PAUSE\" *** failed ***\n");
+  EXPECT_EQ(debug_lines(), std::vector<std::string>{"TXCALLBYNAME \"ZBX_ON_PAUSE\" *** failed ***\n"});
   EXPECT_TRUE(g_calls.empty());
 }
 
@@ -117,20 +101,19 @@ TEST_F(Hooks, TheThreeExemptNamesAreSilentWhenMissing) {
   for (const char* name : {"ZBX_ON_QUIT", "ZBX_ON_HIDE", "ZBX_WIN32_MSG"}) {
     EXPECT_EQ(call_hook(name), 0) << name;
   }
-  EXPECT_EQ(g_debug_seen, "");
+  EXPECT_TRUE(debug_lines().empty());
   // Exempt means these exact names: another case or length is noticed.
   EXPECT_EQ(call_hook("zbx_on_quit"), 0);
   EXPECT_EQ(call_hook("ZBX_ON_QUIT2"), 0);
-  EXPECT_EQ(g_debug_seen,
-            "TXCALLBYNAME \"zbx_on_quit\" *** failed ***\n"
-            "TXCALLBYNAME \"ZBX_ON_QUIT2\" *** failed ***\n");
+  EXPECT_EQ(debug_lines(), (std::vector<std::string>{"TXCALLBYNAME \"zbx_on_quit\" *** failed ***\n",
+                                                     "TXCALLBYNAME \"ZBX_ON_QUIT2\" *** failed ***\n"}));
 }
 
 TEST_F(Hooks, NoDebuggerNoNotice) {
-  set_debug_sink(DebugSink{[] { return false; }, record_debug});
+  test::DebuggerCapture absent(false);
   set_routine_table(nullptr);
   EXPECT_EQ(call_hook("ZBX_ON_LOOP"), 0);
-  EXPECT_EQ(g_debug_seen, "");
+  EXPECT_TRUE(debug_lines().empty());
 }
 
 // --- run_routine_by_name -------------------------------------------------------------
@@ -207,9 +190,10 @@ TEST_F(Hooks, TheNameMayBeOneOfTheFieldsItChanges) {
   set_routine_table(kLoops);
   g_loop_turns = 1;
   g_request = "";
-  RuntimeState& state = runtime_state();
-  state.pending_routine_name.assign_text("LOOP_A");
-  run_routine_by_name(state.pending_routine_name);  // emptied on the way in
+  run_routine_by_name("MISSING");
+  run_routine_by_name("LOOP_A");  // only recorded as pending
+  ASSERT_EQ(pending_name(), "LOOP_A");
+  run_routine_by_name(pending_routine_name());  // the field is emptied on the way in
   EXPECT_EQ(g_calls, (std::vector<std::string>{"A", "A after request"}));
 }
 
@@ -226,7 +210,7 @@ void on_pause() { g_calls.push_back("pause"); }
 void on_resume() { g_calls.push_back("resume"); }
 void pausing_resume() {  // a resume hook that pauses again: resuming still wins
   g_calls.push_back("resume");
-  runtime_state().paused = 1;
+  set_paused(1);
 }
 
 constexpr RoutineEntry kPauseHooks[] = {
@@ -236,10 +220,10 @@ TEST_F(Hooks, PauseTwiceCallsThePauseHookOnceAndResumeOnce) {
   set_routine_table(kPauseHooks);
   EXPECT_EQ(set_paused(1), 1);
   EXPECT_EQ(set_paused(5), 1);
-  EXPECT_EQ(runtime_state().paused, 1);
+  EXPECT_EQ(paused(), 1);
   EXPECT_EQ(set_paused(0), 0);
   EXPECT_EQ(set_paused(0), 0);
-  EXPECT_EQ(runtime_state().paused, 0);
+  EXPECT_EQ(paused(), 0);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"pause", "resume"}));
 }
 
@@ -252,30 +236,30 @@ TEST_F(Hooks, WithPausingDisabledNothingPausesButAPausedProgramResumes) {
   set_pausing_enabled(1);
   EXPECT_EQ(set_paused(1), 1);
   set_pausing_enabled(0);  // disabling resumes
-  EXPECT_EQ(runtime_state().paused, 0);
-  EXPECT_EQ(runtime_state().pausing_enabled, 0);
+  EXPECT_EQ(paused(), 0);
+  EXPECT_EQ(pausing_enabled(), 0);
+  EXPECT_EQ(set_paused(0), 0);  // already resumed: no second notice
   EXPECT_EQ(g_calls, (std::vector<std::string>{"pause", "resume"}));
-
-  runtime_state().paused = 1;  // paused while disabled: any request resumes
-  EXPECT_EQ(set_paused(1), 0);
-  EXPECT_EQ(g_calls.back(), "resume");
+  set_pausing_enabled(7);
+  EXPECT_EQ(pausing_enabled(), 1);
 }
 
 TEST_F(Hooks, ResumingEndsUnpausedWhateverTheHookDid) {
-  constexpr RoutineEntry table[] = {{pausing_resume, "ZBX_ON_RESUME"}, {nullptr, nullptr}};
+  static constexpr RoutineEntry table[] = {
+      {on_pause, "ZBX_ON_PAUSE"}, {pausing_resume, "ZBX_ON_RESUME"}, {nullptr, nullptr}};
   set_routine_table(table);
-  runtime_state().paused = 1;
+  set_paused(1);
   EXPECT_EQ(set_paused(0), 0);
-  EXPECT_EQ(runtime_state().paused, 0);
+  EXPECT_EQ(paused(), 0);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"pause", "resume", "pause"}));
 }
 
 TEST_F(Hooks, PauseWithoutHooksSendsTheirFailureLines) {
   set_routine_table(nullptr);
   set_paused(1);
   set_paused(0);
-  EXPECT_EQ(g_debug_seen,
-            "TXCALLBYNAME \"ZBX_ON_PAUSE\" *** failed ***\n"
-            "TXCALLBYNAME \"ZBX_ON_RESUME\" *** failed ***\n");
+  EXPECT_EQ(debug_lines(), (std::vector<std::string>{"TXCALLBYNAME \"ZBX_ON_PAUSE\" *** failed ***\n",
+                                                     "TXCALLBYNAME \"ZBX_ON_RESUME\" *** failed ***\n"}));
 }
 
 // --- the window-message hook ----------------------------------------------------
@@ -290,7 +274,7 @@ TEST_F(Hooks, TheWindowMessageHookIsLookedUpOnce) {
   set_routine_table(nullptr);
   EXPECT_NE(call_window_message_hook(), 0);  // still the routine found the first time
   EXPECT_EQ(g_calls, (std::vector<std::string>{"message", "message"}));
-  EXPECT_EQ(g_debug_seen, "");
+  EXPECT_TRUE(debug_lines().empty());
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 
 #include "runtime/arrays/array_operations.h"
 #include "runtime/arrays/rt_array.h"
+#include "runtime/core/console_io.h"
 #include "runtime/core/error_state.h"
-#include "runtime/core/program_entry.h"
+#include "runtime/program/program_entry.h"
 
 namespace {
 
@@ -50,5 +51,5 @@ int probe_main() {
 int main(int argc, char** argv) {
   if (argc > 1) g_mode = argv[1];
   if (argc > 2) g_value = argv[2];
-  return zbx::program_entry(argc, argv, settings, probe_main);
+  return zbx::program_entry(argc, argv, {settings, probe_main, nullptr});
 }

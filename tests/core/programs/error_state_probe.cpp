@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/console_io.h"
 #include "runtime/core/error_state.h"
-#include "runtime/core/program_entry.h"
+#include "runtime/program/program_entry.h"
 
 namespace {
 
@@ -41,5 +42,5 @@ int probe_main() {
 
 int main(int argc, char** argv) {
   if (argc > 1) g_mode = argv[1];
-  return zbx::program_entry(argc, argv, settings, probe_main);
+  return zbx::program_entry(argc, argv, {settings, probe_main, nullptr});
 }

@@ -1,24 +1,33 @@
-#include "runtime/core/console_commands.h"
+#include "runtime/program/console_commands.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "runtime/core/error_state.h"
+#include "runtime/core/debug_output.h"
 #include "runtime/core/hooks.h"
-#include "runtime/core/native_path_text.h"
-#include "runtime/core/runtime_lifecycle.h"
-#include "runtime/core/runtime_state.h"
-#include "runtime/core/trace_log.h"
+#include "runtime/core/path_separators.h"
 #include "runtime/platform/console_keys.h"
 #include "runtime/platform/console_screen.h"
-#include "runtime/platform/current_directory.h"
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/file_dialog.h"
+#include "runtime/program/runtime_lifecycle.h"
+#include "runtime/program/trace_log.h"
 
 namespace zbx {
 
 namespace {
+
+// The screen sizes a program sees: the settings' display size until a
+// screen-size notice, the desktop only from one.
+struct ScreenSizes {
+  int display_width = 640;
+  int display_height = 480;
+  int desktop_width = 0;
+  int desktop_height = 0;
+};
+ScreenSizes sizes;
 
 constexpr int kCtrlC = 3;
 constexpr int kExtendedPrefix = 224;
@@ -52,32 +61,33 @@ void console_size(double& width, double& height) {
 void console_size(int& width, int& height) { screen_size(width, height); }
 
 void display_size(int* width, int* height) {
-  const RuntimeState& state = runtime_state();
-  if (width != nullptr) *width = state.display_width;
-  if (height != nullptr) *height = state.display_height;
+  if (width != nullptr) *width = sizes.display_width;
+  if (height != nullptr) *height = sizes.display_height;
+}
+
+void set_display_size(int width, int height) noexcept {
+  sizes.display_width = width;
+  sizes.display_height = height;
 }
 
 void desktop_size(double& width, double& height) {
-  const RuntimeState& state = runtime_state();
-  width = state.desktop_width;
-  height = state.desktop_height;
+  width = sizes.desktop_width;
+  height = sizes.desktop_height;
 }
 
 void desktop_size(int& width, int& height) {
-  const RuntimeState& state = runtime_state();
-  width = state.desktop_width;
-  height = state.desktop_height;
+  width = sizes.desktop_width;
+  height = sizes.desktop_height;
 }
 
 void notify_screen_size(int width, int height) {
   char line[64];
   std::snprintf(line, sizeof line, "zbx_notify_screen_size %dx%d\n", width, height);
   append_error_log(line);
-  RuntimeState& state = runtime_state();
-  state.desktop_width = width;
-  state.display_width = width;
-  state.desktop_height = height;
-  state.display_height = height;
+  sizes.desktop_width = width;
+  sizes.display_width = width;
+  sizes.desktop_height = height;
+  sizes.display_height = height;
 }
 
 unsigned console_attribute(unsigned foreground, unsigned background) noexcept {
@@ -150,7 +160,8 @@ RtString& file_dialog(RtString& out, int open, const RtString& filter) {
   std::string filter_list(filter.data(), static_cast<std::size_t>(filter.length()));
   std::replace(filter_list.begin(), filter_list.end(), '|', '\0');
   filter_list.append(2, '\0');
-  std::string start_folder = platform::current_directory();
+  platform::FileCalls& files = platform::file_calls();
+  std::string start_folder = files.current_directory();
   char path[kDialogPathLimit + 1] = {};
   platform::FileDialogRequest request{open != 0,
                                       filter.empty() ? nullptr : filter_list.c_str(),
@@ -160,7 +171,7 @@ RtString& file_dialog(RtString& out, int open, const RtString& filter) {
                                       sizeof path};
   bool chosen = platform::file_dialog_calls().show(request);
   // The dialog may have moved the current directory to wherever the user went.
-  if (!start_folder.empty()) platform::set_current_directory(start_folder.c_str());
+  if (!start_folder.empty()) files.set_current_directory(start_folder.c_str());
   path[kDialogPathLimit] = '\0';
   if (!chosen || path[0] == '\0') {
     out.assign_text("NO_FILE");

@@ -1,12 +1,11 @@
-#include "runtime/core/declare_binding.h"
+#include "runtime/program/declare_binding.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "runtime/core/error_state.h"
-#include "runtime/core/runtime_state.h"
-#include "runtime/core/trace_log.h"
+#include "runtime/core/debug_output.h"
+#include "runtime/program/trace_log.h"
 #include "runtime/text/string_functions.h"
 
 namespace zbx {
@@ -19,6 +18,7 @@ struct LibraryCache {
   std::vector<platform::LibraryHandle> handles;
 };
 
+std::vector<DeclareEntry>* g_entries = nullptr;  // the registration table; created by the first entry
 LibraryCache* g_cache = nullptr;   // created with the first loaded library
 bool g_release_registered = false;  // release_declare_bindings runs at process exit
 
@@ -77,31 +77,29 @@ std::int32_t declare_table_capacity(std::int32_t needed, std::int32_t capacity) 
 
 int register_declare_entry(const char* library, const char* function, DeclareFunction* slot) {
   if (slot != nullptr) *slot = nullptr;
-  RuntimeState& state = runtime_state();
-  if (state.declare_entries == nullptr) state.declare_entries = new std::vector<DeclareEntry>;
-  make_room_for_one(*state.declare_entries);
-  state.declare_entries->push_back(DeclareEntry{library, function, slot});
-  return static_cast<int>(state.declare_entries->size());
+  // A pointer, not a vector object: registration runs during static
+  // initialisation, perhaps before this file's own statics are constructed.
+  if (g_entries == nullptr) g_entries = new std::vector<DeclareEntry>;
+  make_room_for_one(*g_entries);
+  g_entries->push_back(DeclareEntry{library, function, slot});
+  return static_cast<int>(g_entries->size());
 }
 
 int declare_entry_count() noexcept {
-  const auto* entries = runtime_state().declare_entries;
-  return entries == nullptr ? 0 : static_cast<int>(entries->size());
+  return g_entries == nullptr ? 0 : static_cast<int>(g_entries->size());
 }
 
 std::int32_t declare_entries_capacity() noexcept {
-  const auto* entries = runtime_state().declare_entries;
-  return entries == nullptr ? 0 : static_cast<std::int32_t>(entries->capacity());
+  return g_entries == nullptr ? 0 : static_cast<std::int32_t>(g_entries->capacity());
 }
 
 void bind_declare_entries() {
-  const auto* entries = runtime_state().declare_entries;
-  if (entries == nullptr || entries->empty()) return;
+  if (g_entries == nullptr || g_entries->empty()) return;
   release_at_exit();
   append_error_log("Delay load DLLs\n");
   // By index: a bound function could, in principle, register more entries.
-  for (std::size_t i = 0; i < runtime_state().declare_entries->size(); ++i) {
-    DeclareEntry entry = (*runtime_state().declare_entries)[i];
+  for (std::size_t i = 0; i < g_entries->size(); ++i) {
+    DeclareEntry entry = (*g_entries)[i];
     bind_declare_entry(entry.library, entry.function, entry.slot);
   }
 }
@@ -136,9 +134,8 @@ void release_declare_bindings() {
     delete g_cache;
     g_cache = nullptr;
   }
-  RuntimeState& state = runtime_state();
-  delete state.declare_entries;
-  state.declare_entries = nullptr;
+  delete g_entries;
+  g_entries = nullptr;
 }
 
 }  // namespace zbx

@@ -19,9 +19,12 @@ int clear_screen();
 void console_size(double& width, double& height);
 void console_size(int& width, int& height);
 
-// The display size: 640 x 480 from the settings until notify_screen_size.
-// A null pointer is skipped.
+// The display size: 640 x 480 (or what the settings routine gives) until
+// notify_screen_size. A null pointer is skipped.
 void display_size(int* width, int* height);
+
+// The settings routine's display size.
+void set_display_size(int width, int height) noexcept;
 
 // The desktop size: 0 x 0 until notify_screen_size.
 void desktop_size(double& width, double& height);
