@@ -18,10 +18,10 @@ struct KeyCalls {
   int (*read)();
 };
 
-// The table in use; starts with the system's calls.
+// The table in use; constant-initialised with the system's calls.
 KeyCalls& key_calls() noexcept;
 
 // The system's calls, to restore or forward to.
-KeyCalls system_key_calls() noexcept;
+const KeyCalls& system_key_calls() noexcept;
 
 }  // namespace zbx::platform

@@ -21,10 +21,10 @@ struct ScreenCalls {
   int (*set_attribute)(unsigned attribute);
 };
 
-// The table in use; starts with the system's calls.
+// The table in use; constant-initialised with the system's calls.
 ScreenCalls& screen_calls() noexcept;
 
 // The system's calls, to restore or forward to.
-ScreenCalls system_screen_calls() noexcept;
+const ScreenCalls& system_screen_calls() noexcept;
 
 }  // namespace zbx::platform

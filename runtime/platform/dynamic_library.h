@@ -22,10 +22,10 @@ struct LibraryCalls {
   void (*unload)(LibraryHandle library);
 };
 
-// The table in use; starts with the system's calls.
+// The table in use; constant-initialised with the system's calls.
 LibraryCalls& library_calls() noexcept;
 
 // The system's calls, to restore or forward to.
-LibraryCalls system_library_calls() noexcept;
+const LibraryCalls& system_library_calls() noexcept;
 
 }  // namespace zbx::platform

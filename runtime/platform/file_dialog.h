@@ -25,10 +25,10 @@ struct FileDialogCalls {
   bool (*show)(const FileDialogRequest& request);
 };
 
-// The table in use; starts with the system's calls.
+// The table in use; constant-initialised with the system's calls.
 FileDialogCalls& file_dialog_calls() noexcept;
 
 // The system's calls, to restore or forward to.
-FileDialogCalls system_file_dialog_calls() noexcept;
+const FileDialogCalls& system_file_dialog_calls() noexcept;
 
 }  // namespace zbx::platform

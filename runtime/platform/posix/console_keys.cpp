@@ -112,13 +112,13 @@ int read_code() {
   }
 }
 
+constexpr KeyCalls kSystemCalls = {waiting, read_code};
+KeyCalls calls = kSystemCalls;
+
 }  // namespace
 
-KeyCalls system_key_calls() noexcept { return KeyCalls{waiting, read_code}; }
+KeyCalls& key_calls() noexcept { return calls; }
 
-KeyCalls& key_calls() noexcept {
-  static KeyCalls calls = system_key_calls();
-  return calls;
-}
+const KeyCalls& system_key_calls() noexcept { return kSystemCalls; }
 
 }  // namespace zbx::platform

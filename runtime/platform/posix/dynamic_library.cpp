@@ -15,13 +15,13 @@ LibraryFunction find(LibraryHandle library, const char* name) {
 
 void unload(LibraryHandle library) { dlclose(library); }
 
+constexpr LibraryCalls kSystemCalls = {load, find, unload};
+LibraryCalls calls = kSystemCalls;
+
 }  // namespace
 
-LibraryCalls system_library_calls() noexcept { return LibraryCalls{load, find, unload}; }
+LibraryCalls& library_calls() noexcept { return calls; }
 
-LibraryCalls& library_calls() noexcept {
-  static LibraryCalls calls = system_library_calls();
-  return calls;
-}
+const LibraryCalls& system_library_calls() noexcept { return kSystemCalls; }
 
 }  // namespace zbx::platform

@@ -7,13 +7,13 @@ namespace {
 // A terminal has no file dialog: the answer is always "nothing chosen".
 bool show(const FileDialogRequest&) { return false; }
 
+constexpr FileDialogCalls kSystemCalls = {show};
+FileDialogCalls calls = kSystemCalls;
+
 }  // namespace
 
-FileDialogCalls system_file_dialog_calls() noexcept { return FileDialogCalls{show}; }
+FileDialogCalls& file_dialog_calls() noexcept { return calls; }
 
-FileDialogCalls& file_dialog_calls() noexcept {
-  static FileDialogCalls calls = system_file_dialog_calls();
-  return calls;
-}
+const FileDialogCalls& system_file_dialog_calls() noexcept { return kSystemCalls; }
 
 }  // namespace zbx::platform

@@ -11,13 +11,13 @@ bool waiting() { return _kbhit() != 0; }
 // _getch reads the console itself, without echo; Ctrl+C comes as 3.
 int read_code() { return _getch(); }
 
+constexpr KeyCalls kSystemCalls = {waiting, read_code};
+KeyCalls calls = kSystemCalls;
+
 }  // namespace
 
-KeyCalls system_key_calls() noexcept { return KeyCalls{waiting, read_code}; }
+KeyCalls& key_calls() noexcept { return calls; }
 
-KeyCalls& key_calls() noexcept {
-  static KeyCalls calls = system_key_calls();
-  return calls;
-}
+const KeyCalls& system_key_calls() noexcept { return kSystemCalls; }
 
 }  // namespace zbx::platform

@@ -22,13 +22,13 @@ int set_attribute(unsigned attribute) {
   return SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), static_cast<WORD>(attribute)) ? 1 : 0;
 }
 
+constexpr ScreenCalls kSystemCalls = {clear, size, set_attribute};
+ScreenCalls calls = kSystemCalls;
+
 }  // namespace
 
-ScreenCalls system_screen_calls() noexcept { return ScreenCalls{clear, size, set_attribute}; }
+ScreenCalls& screen_calls() noexcept { return calls; }
 
-ScreenCalls& screen_calls() noexcept {
-  static ScreenCalls calls = system_screen_calls();
-  return calls;
-}
+const ScreenCalls& system_screen_calls() noexcept { return kSystemCalls; }
 
 }  // namespace zbx::platform

@@ -22,13 +22,13 @@ bool show(const FileDialogRequest& request) {
   return chosen != FALSE;
 }
 
+constexpr FileDialogCalls kSystemCalls = {show};
+FileDialogCalls calls = kSystemCalls;
+
 }  // namespace
 
-FileDialogCalls system_file_dialog_calls() noexcept { return FileDialogCalls{show}; }
+FileDialogCalls& file_dialog_calls() noexcept { return calls; }
 
-FileDialogCalls& file_dialog_calls() noexcept {
-  static FileDialogCalls calls = system_file_dialog_calls();
-  return calls;
-}
+const FileDialogCalls& system_file_dialog_calls() noexcept { return kSystemCalls; }
 
 }  // namespace zbx::platform
