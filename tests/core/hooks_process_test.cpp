@@ -38,6 +38,9 @@ TEST(HooksProcess, TheLoopRunsThenTheRequestedRoutineThenTheQuitHookOnce) {
   EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
   EXPECT_EQ(without_cr(run.result.out),
             "main\n"
+            "pause hook\n"    // the second pause changes nothing
+            "resume hook\n"
+            "pending SECOND\n"  // after the unknown name nothing ran
             "loop 1\nloop 2\nloop 3\n"
             "loop 3 after request\n"   // the request waits for the current call to return
             "second 1\nsecond 2\n"     // then the new routine is the loop

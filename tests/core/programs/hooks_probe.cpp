@@ -1,6 +1,8 @@
 // A program with its own routine table, for the process tests of hooks and
 // library binding.
 //   hooks_probe loop
+//       the main routine pauses twice and resumes once, then asks for an
+//       unknown routine and for SECOND (which only becomes pending); after it
 //       ZBX_ON_LOOP runs three times, then asks for SECOND, which runs twice
 //       and ends the program; ZBX_ON_QUIT calls runtime_end from inside.
 //   hooks_probe declare LIBRARY FUNCTION [LIBRARY FUNCTION ...]
@@ -34,6 +36,9 @@ void second() {
   if (g_second_calls == 2) zbx::runtime_end();
 }
 
+void on_pause() { say("pause hook\n"); }
+void on_resume() { say("resume hook\n"); }
+
 void on_quit() {
   say("quit\n");
   zbx::runtime_end();  // an end is under way: returns at once
@@ -44,6 +49,14 @@ void settings() { zbx::program_name().assign_text("hooks_probe"); }
 
 int probe_main() {
   say("main\n");
+  if (std::strcmp(g_mode, "loop") == 0) {
+    zbx::set_paused(1);
+    zbx::set_paused(1);
+    zbx::set_paused(0);
+    zbx::run_routine_by_name("NO_SUCH_ROUTINE");  // not found: the name stays current
+    zbx::run_routine_by_name("SECOND");           // so this is only a request
+    std::printf("pending %s\n", zbx::pending_routine_name().c_str());
+  }
   if (std::strcmp(g_mode, "declare") == 0) {
     for (zbx::DeclareFunction slot : g_slots) say(slot != nullptr ? "bound\n" : "null\n");
   }
@@ -51,7 +64,8 @@ int probe_main() {
 }
 
 constexpr zbx::RoutineEntry kLoopRoutines[] = {
-    {on_loop, "ZBX_ON_LOOP"}, {second, "SECOND"}, {on_quit, "ZBX_ON_QUIT"}, {nullptr, nullptr}};
+    {on_loop, "ZBX_ON_LOOP"}, {second, "SECOND"},      {on_quit, "ZBX_ON_QUIT"},
+    {on_pause, "ZBX_ON_PAUSE"}, {on_resume, "ZBX_ON_RESUME"}, {nullptr, nullptr}};
 constexpr zbx::RoutineEntry kNoRoutines[] = {{nullptr, nullptr}};
 
 }  // namespace
