@@ -10,6 +10,7 @@
 #include "runtime/files/media_archive.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/platform/calendar.h"
 #include "runtime/platform/file_calls.h"
 #include "runtime/platform/system_paths.h"
 
@@ -135,7 +136,9 @@ RtString& file_time_text(RtString& out, const RtString& path) {
   // time on Windows; it has none here either, so both platforms answer alike.
   if (seconds > 0) {
     std::time_t stamp = static_cast<std::time_t>(seconds);
-    if (const std::tm* local = std::localtime(&stamp)) {
+    std::tm calendar;
+    if (platform::local_calendar_time(stamp, &calendar)) {
+      const std::tm* local = &calendar;
       char text[64];
       std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", local->tm_year + 1900, local->tm_mon + 1,
                     local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec);

@@ -11,6 +11,7 @@
 #include "runtime/core/timer.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/platform/calendar.h"
 #include "runtime/platform/machine_info.h"
 #include "runtime/platform/system_calls.h"
 #include "runtime/platform/system_paths.h"
@@ -95,8 +96,10 @@ std::string device_id() {
 // year-mm-dd hh:mm:ss of the current calendar time.
 std::string time_text(bool utc) {
   std::time_t now = std::time(nullptr);
-  const std::tm* t = utc ? std::gmtime(&now) : std::localtime(&now);
-  if (t == nullptr) return no_data;
+  std::tm calendar;
+  const bool known = utc ? platform::utc_calendar_time(now, &calendar) : platform::local_calendar_time(now, &calendar);
+  if (!known) return no_data;
+  const std::tm* t = &calendar;
   char text[64];
   std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", t->tm_year + 1900, t->tm_mon + 1,
                 t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec);
