@@ -8,13 +8,13 @@
 namespace zbx::platform {
 
 struct FileDialogRequest {
-  bool open;                 // true: the open dialog; false: the save dialog
-  const char* filter;        // description and pattern texts, each ended by a zero
-                             // byte, the list by a second one; null: no filter
-  const char* initial_dir;   // the folder it starts in (native form)
-  WindowHandle owner;        // the window it belongs to; null: none
-  char* path;                // receives the chosen path (native form), zero-ended
-  std::size_t path_capacity; // bytes of path, the zero included
+  bool open;                  // true: the open dialog; false: the save dialog
+  const char* filter;         // description and pattern texts, each ended by a zero
+                              // byte, the list by a second one; null: no filter
+  const char* initial_dir;    // the folder it starts in (native form)
+  WindowHandle owner;         // the window it belongs to; null: none
+  char* path;                 // receives the chosen path (native form), zero-ended
+  std::size_t path_capacity;  // bytes of path, the zero included
 };
 
 struct FileDialogCalls {

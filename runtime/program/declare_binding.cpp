@@ -19,8 +19,8 @@ struct LibraryCache {
 };
 
 std::vector<DeclareEntry>* g_entries = nullptr;  // the registration table; created by the first entry
-LibraryCache* g_cache = nullptr;   // created with the first loaded library
-bool g_release_registered = false;  // release_declare_bindings runs at process exit
+LibraryCache* g_cache = nullptr;                 // created with the first loaded library
+bool g_release_registered = false;               // release_declare_bindings runs at process exit
 
 // Grow by the table's rule before one more element is added.
 template <class T>
@@ -44,7 +44,8 @@ platform::LibraryHandle cached_library(const RtString& key) {
   for (std::size_t i = 0; i < g_cache->keys.size(); ++i) {
     const RtString& cached = g_cache->keys[i];
     if (cached.length() == key.length() &&
-        std::char_traits<char>::compare(cached.data(), key.data(), static_cast<std::size_t>(key.length())) == 0) {
+        std::char_traits<char>::compare(cached.data(), key.data(), static_cast<std::size_t>(key.length())) ==
+            0) {
       return g_cache->handles[i];
     }
   }
@@ -85,9 +86,7 @@ int register_declare_entry(const char* library, const char* function, DeclareFun
   return static_cast<int>(g_entries->size());
 }
 
-int declare_entry_count() noexcept {
-  return g_entries == nullptr ? 0 : static_cast<int>(g_entries->size());
-}
+int declare_entry_count() noexcept { return g_entries == nullptr ? 0 : static_cast<int>(g_entries->size()); }
 
 std::int32_t declare_entries_capacity() noexcept {
   return g_entries == nullptr ? 0 : static_cast<std::int32_t>(g_entries->capacity());

@@ -71,14 +71,15 @@ TEST(ConsoleColors, AttributeIsForegroundPlusSixteenTimesBackground) {
   };
   const Case cases[] = {{20, 20, 15}, {7, 0, 7}, {15, 15, 255}, {16, 3, 15 + 48}, {0, 16, 0}, {4, 1, 20}};
   for (const Case& c : cases) {
-    EXPECT_EQ(console_attribute(c.foreground, c.background), c.expected) << c.foreground << "," << c.background;
+    EXPECT_EQ(console_attribute(c.foreground, c.background), c.expected)
+        << c.foreground << "," << c.background;
   }
 }
 
 TEST(ConsoleColors, SetConsoleColorsHandsTheAttributeToTheConsole) {
   g_attributes.clear();
-  ScopedCall<platform::ScreenCalls, int (*)(unsigned)> fake(platform::screen_calls(),
-                                                            &platform::ScreenCalls::set_attribute, record_attribute);
+  ScopedCall<platform::ScreenCalls, int (*)(unsigned)> fake(
+      platform::screen_calls(), &platform::ScreenCalls::set_attribute, record_attribute);
   EXPECT_EQ(set_console_colors(20, 20), 1);
   EXPECT_EQ(set_console_colors(10, 4), 1);
   EXPECT_EQ(g_attributes, (std::vector<unsigned>{15, 10 + 64}));
@@ -97,8 +98,8 @@ bool wide_console(int* columns, int* rows) {
 }
 
 TEST(ConsoleSize, AnswersTheConsoleInBothVariants) {
-  ScopedCall<platform::ScreenCalls, bool (*)(int*, int*)> fake(platform::screen_calls(), &platform::ScreenCalls::size,
-                                                               wide_console);
+  ScopedCall<platform::ScreenCalls, bool (*)(int*, int*)> fake(platform::screen_calls(),
+                                                               &platform::ScreenCalls::size, wide_console);
   int width = 0;
   int height = 0;
   console_size(width, height);
@@ -112,8 +113,8 @@ TEST(ConsoleSize, AnswersTheConsoleInBothVariants) {
 }
 
 TEST(ConsoleSize, WithoutAConsoleItIsEightyByTwentyFive) {
-  ScopedCall<platform::ScreenCalls, bool (*)(int*, int*)> fake(platform::screen_calls(), &platform::ScreenCalls::size,
-                                                               no_console);
+  ScopedCall<platform::ScreenCalls, bool (*)(int*, int*)> fake(platform::screen_calls(),
+                                                               &platform::ScreenCalls::size, no_console);
   int width = 0;
   int height = 0;
   console_size(width, height);
@@ -210,7 +211,8 @@ class Keys : public ::testing::Test {
  private:
   ScopedCall<platform::KeyCalls, bool (*)()> waiting_{platform::key_calls(), &platform::KeyCalls::waiting,
                                                       fake_waiting};
-  ScopedCall<platform::KeyCalls, int (*)()> read_{platform::key_calls(), &platform::KeyCalls::read, fake_read};
+  ScopedCall<platform::KeyCalls, int (*)()> read_{platform::key_calls(), &platform::KeyCalls::read,
+                                                  fake_read};
 };
 
 TEST_F(Keys, ReadKeyGivesOneCodeAsOneCharacter) {
@@ -294,9 +296,9 @@ struct SeenRequest {
   std::size_t capacity = 0;
 };
 SeenRequest g_seen;
-std::string g_answer;      // the path the fake user chooses; empty: cancel
-bool g_chose = false;      // what the fake dialog returns
-std::string g_wander_to;   // the folder the fake user moves to in the dialog
+std::string g_answer;     // the path the fake user chooses; empty: cancel
+bool g_chose = false;     // what the fake dialog returns
+std::string g_wander_to;  // the folder the fake user moves to in the dialog
 
 bool fake_dialog(const platform::FileDialogRequest& request) {
   g_seen.open = request.open;

@@ -109,12 +109,9 @@ const std::vector<Stub<int>> kReturnZero = {
 };
 
 const std::vector<Stub<double>> kReturnRealZero = {
-    {"joystick_x", [] { return joystick_x(); }},
-    {"joystick_y", [] { return joystick_y(); }},
-    {"joystick_z", [] { return joystick_z(); }},
-    {"sprite_angle", [] { return sprite_angle(7); }},
-    {"sound_volume", [] { return sound_volume(7); }},
-    {"music_position", [] { return music_position(); }},
+    {"joystick_x", [] { return joystick_x(); }},      {"joystick_y", [] { return joystick_y(); }},
+    {"joystick_z", [] { return joystick_z(); }},      {"sprite_angle", [] { return sprite_angle(7); }},
+    {"sound_volume", [] { return sound_volume(7); }}, {"music_position", [] { return music_position(); }},
 };
 
 const std::vector<Stub<int>> kReturnMinusOne = {

@@ -50,8 +50,8 @@ class TmuxPane {
   // Start the pane running script (a /bin/sh script text) in a 100 x 30 window.
   bool start(const std::string& script) {
     write_file(root_ + "/pane.sh", script);
-    ProgramResult result = tmux({"-f", "/dev/null", "new-session", "-d", "-s", "probe", "-x", "100", "-y", "30",
-                                 "sh " + root_ + "/pane.sh"});
+    ProgramResult result = tmux({"-f", "/dev/null", "new-session", "-d", "-s", "probe", "-x", "100", "-y",
+                                 "30", "sh " + root_ + "/pane.sh"});
     started_ = result.exit_code == 0;
     return started_;
   }
@@ -96,10 +96,16 @@ class TmuxPane {
 std::string pane_script(const TmuxPane& pane, const std::string& mode) {
   const std::string& root = pane.root();
   return "trap : INT\n"  // the shell lives on when Ctrl+C reaches the whole group
-         "stty -g > '" + root + "/before'\n"
-         "'" + bin_dir() + "/console_probe' " + mode + "\n"
+         "stty -g > '" +
+         root +
+         "/before'\n"
+         "'" +
+         bin_dir() + "/console_probe' " + mode +
+         "\n"
          "echo \"[status $?]\"\n"
-         "stty -g > '" + root + "/after'\n"
+         "stty -g > '" +
+         root +
+         "/after'\n"
          "sleep 60\n";
 }
 
@@ -119,7 +125,7 @@ TEST_F(ConsoleTerminal, ClearColoursSizeKeysAndCtrlC) {
   std::string screen = pane.screen();
   EXPECT_NE(screen.find("size " + pane.pane_size() + "\n"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("junk before clear"), std::string::npos) << screen;  // cleared away
-  EXPECT_EQ(screen.find("clear 0\n"), 0u) << screen;  // the first line after clearing
+  EXPECT_EQ(screen.find("clear 0\n"), 0u) << screen;                         // the first line after clearing
   // "coloured" in bright red (91) on blue (44), whatever form tmux gives the sequence.
   std::string coloured = pane.screen(true);
   std::size_t at = coloured.find("coloured");
@@ -131,8 +137,21 @@ TEST_F(ConsoleTerminal, ClearColoursSizeKeysAndCtrlC) {
   ASSERT_TRUE(pane.wait_for("read_key ready")) << pane.screen();
   pane.keys("a");
   ASSERT_TRUE(pane.wait_for("read_key 97\n")) << pane.screen();
-  pane.keys("Up");
-  ASSERT_TRUE(pane.wait_for("read_key 224 72\n")) << pane.screen();
+  // The terminal's own sequences and codes arrive as the Windows console's codes.
+  const struct {
+    const char* key;
+    const char* codes;
+  } keys[] = {
+      {"Up", "224 72"},  // ESC [ A or ESC O A
+      {"Enter", "13"},
+      {"BSpace", "8"},  // the terminal sends 127
+      {"F5", "63"},     // 0, then 63: read_key gives the empty text for the 0
+  };
+  for (const auto& key : keys) {
+    ASSERT_TRUE(pane.wait_for("read_key ready")) << pane.screen();
+    pane.keys(key.key);
+    ASSERT_TRUE(pane.wait_for(std::string("read_key ") + key.codes + "\n")) << key.key << "\n" << pane.screen();
+  }
   ASSERT_TRUE(pane.wait_for("wait_key ready")) << pane.screen();
   pane.keys("z");
   ASSERT_TRUE(pane.wait_for("wait_key 122\n")) << pane.screen();

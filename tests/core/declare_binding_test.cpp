@@ -20,10 +20,10 @@
 namespace zbx {
 namespace {
 
-using test::ScopedCall;
 using platform::LibraryCalls;
 using platform::LibraryFunction;
 using platform::LibraryHandle;
+using test::ScopedCall;
 
 // --- stand-ins for the system ------------------------------------------------------
 
@@ -89,12 +89,12 @@ class DeclareBinding : public ::testing::Test {
 
 class FakeLibraries : public DeclareBinding {
  private:
-  ScopedCall<LibraryCalls, LibraryHandle (*)(const char*)> load_{platform::library_calls(), &LibraryCalls::load,
-                                                                  fake_load};
+  ScopedCall<LibraryCalls, LibraryHandle (*)(const char*)> load_{platform::library_calls(),
+                                                                 &LibraryCalls::load, fake_load};
   ScopedCall<LibraryCalls, LibraryFunction (*)(LibraryHandle, const char*)> find_{
       platform::library_calls(), &LibraryCalls::find, fake_find};
   ScopedCall<LibraryCalls, void (*)(LibraryHandle)> unload_{platform::library_calls(), &LibraryCalls::unload,
-                                                             fake_unload};
+                                                            fake_unload};
 };
 
 // --- registration -----------------------------------------------------------------
@@ -115,7 +115,7 @@ TEST(DeclareTableCapacity, FollowsTheGrowthRule) {
     std::int32_t needed, capacity, expected;
   };
   const Case cases[] = {
-      {1, 0, 512}, {512, 0, 512}, {513, 512, 640}, {640, 640, 768},
+      {1, 0, 512},     {512, 0, 512},   {513, 512, 640}, {640, 640, 768},
       {641, 640, 768}, {767, 640, 768}, {768, 768, 896}, {1000, 0, 1024},
   };
   for (const Case& c : cases) {

@@ -29,7 +29,8 @@ struct ProbeRun {
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    ++count;
   return count;
 }
 
@@ -38,12 +39,12 @@ TEST(HooksProcess, TheLoopRunsThenTheRequestedRoutineThenTheQuitHookOnce) {
   EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
   EXPECT_EQ(without_cr(run.result.out),
             "main\n"
-            "pause hook\n"    // the second pause changes nothing
+            "pause hook\n"  // the second pause changes nothing
             "resume hook\n"
             "pending SECOND\n"  // after the unknown name nothing ran
             "loop 1\nloop 2\nloop 3\n"
-            "loop 3 after request\n"   // the request waits for the current call to return
-            "second 1\nsecond 2\n"     // then the new routine is the loop
+            "loop 3 after request\n"  // the request waits for the current call to return
+            "second 1\nsecond 2\n"    // then the new routine is the loop
             "quit\n"
             "quit: runtime_end returned\n"  // runtime_end inside the quit hook comes back at once
             "exit\n");
@@ -69,8 +70,9 @@ Libraries libraries() {
 
 TEST(HooksProcess, RegisteredEntriesAreBoundDuringStartUp) {
   Libraries system = libraries();
-  ProbeRun run("hooks-declare", {"declare", system.library, system.function, system.other_case,
-                                 system.other_function, "No_Such_Lib.dll", "First", "no_such_lib.DLL", "Second"});
+  ProbeRun run("hooks-declare",
+               {"declare", system.library, system.function, system.other_case, system.other_function,
+                "No_Such_Lib.dll", "First", "no_such_lib.DLL", "Second"});
   EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
   EXPECT_EQ(without_cr(run.result.out), "main\nbound\nbound\nnull\nnull\nexit\n");
   // The binding block sits between the last start-up step and "Init Finalized",

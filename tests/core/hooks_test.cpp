@@ -60,12 +60,11 @@ TEST_F(Hooks, FindRoutineMatchesExactLengthAndBytes) {
     Routine expected;
   };
   const Case cases[] = {
-      {RtString("ALPHA"), alpha},
-      {RtString("ALPHABET"), alphabet},
-      {RtString("alpha"), nullptr},      // case-sensitive
-      {RtString("ALPH"), nullptr},       // a prefix of a table name
-      {RtString("ALPHAB"), nullptr},     // between the two lengths
-      {RtString("ALPHA\0", 6), nullptr}, // a zero byte counts as a byte
+      {RtString("ALPHA"), alpha},        {RtString("ALPHABET"), alphabet},
+      {RtString("alpha"), nullptr},       // case-sensitive
+      {RtString("ALPH"), nullptr},        // a prefix of a table name
+      {RtString("ALPHAB"), nullptr},      // between the two lengths
+      {RtString("ALPHA\0", 6), nullptr},  // a zero byte counts as a byte
       {RtString(""), nullptr},
   };
   for (const Case& c : cases) {

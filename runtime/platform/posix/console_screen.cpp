@@ -16,7 +16,8 @@ int clear() { return std::system("clear"); }
 
 bool size(int* columns, int* rows) {
   struct winsize window {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0) return false;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0)
+    return false;
   *columns = window.ws_col;
   *rows = window.ws_row;
   return true;

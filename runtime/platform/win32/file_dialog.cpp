@@ -1,7 +1,9 @@
 #include "runtime/platform/file_dialog.h"
 
+// clang-format off
 #include <windows.h>
-#include <commdlg.h>
+#include <commdlg.h>  // after windows.h, which it needs
+// clang-format on
 
 namespace zbx::platform {
 
@@ -10,7 +12,7 @@ namespace {
 bool show(const FileDialogRequest& request) {
   if (request.path == nullptr || request.path_capacity == 0) return false;
   request.path[0] = '\0';
-  OPENFILENAMEA dialog {};
+  OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = static_cast<HWND>(request.owner);
   dialog.lpstrFilter = request.filter;

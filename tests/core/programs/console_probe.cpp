@@ -1,5 +1,5 @@
 // The console commands in a real terminal, for console_terminal_test.
-//   console_probe terminal    size, clear, colours, two keys by read_key, one
+//   console_probe terminal    clear, size, colours, five keys by read_key, one
 //                             by wait_key, then polls read_key until Ctrl+C
 //   console_probe wait        waits in wait_key until Ctrl+C
 // Its quit hook prints "quit hook", so an end through end_program shows.
@@ -52,7 +52,7 @@ void terminal() {
   say("coloured\n");
   zbx::set_console_colors(7, 0);
   say("plain\n");
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 5; ++i) {
     say("read_key ready\n");
     std::printf("read_key %s\n", poll_key().c_str());
   }

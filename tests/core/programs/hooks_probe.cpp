@@ -63,9 +63,9 @@ int probe_main() {
   return 0;
 }
 
-constexpr zbx::RoutineEntry kLoopRoutines[] = {
-    {on_loop, "ZBX_ON_LOOP"}, {second, "SECOND"},      {on_quit, "ZBX_ON_QUIT"},
-    {on_pause, "ZBX_ON_PAUSE"}, {on_resume, "ZBX_ON_RESUME"}, {nullptr, nullptr}};
+constexpr zbx::RoutineEntry kLoopRoutines[] = {{on_loop, "ZBX_ON_LOOP"},     {second, "SECOND"},
+                                               {on_quit, "ZBX_ON_QUIT"},     {on_pause, "ZBX_ON_PAUSE"},
+                                               {on_resume, "ZBX_ON_RESUME"}, {nullptr, nullptr}};
 constexpr zbx::RoutineEntry kNoRoutines[] = {{nullptr, nullptr}};
 
 }  // namespace
