@@ -11,6 +11,7 @@
 #include "runtime/core/trace_log.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/media_archive.h"
+#include "runtime/net/socket_layer.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/process_info.h"
 #include "runtime/platform/system_paths.h"
@@ -98,7 +99,8 @@ void runtime_release() {
   platform::set_current_directory(to_native_separators(folder.c_str()).c_str());
   close_file_channels();
   // (shut the network session down: network sessions)
-  // (release the socket layer 16 times: sockets)
+  // Whatever number of users the socket layer counts, it ends shut down.
+  for (int i = 0; i < 16; ++i) socket_stop();
   platform::set_console_input_code_page(state.saved_input_code_page);
   platform::set_console_output_code_page(state.saved_output_code_page);
   release_media_archives();

@@ -1,0 +1,18 @@
+// The posix backend's one translation of errno and resolver errors into the
+// Windows Sockets codes that both platforms report, and back (for texts).
+#pragma once
+
+namespace zbx::platform::detail {
+
+// The Windows Sockets code for errno value e; unknown values pass unchanged.
+int socket_error_from_errno(int e) noexcept;
+// The errno value behind a code socket_error_from_errno gives; -1 for none.
+int errno_from_socket_error(int code) noexcept;
+
+// The Windows Sockets code for a getaddrinfo result (EAI_*); EAI_SYSTEM
+// takes the errno of the moment.
+int socket_error_from_resolver(int eai) noexcept;
+// The EAI_* value behind a resolver code; 0 for none.
+int resolver_from_socket_error(int code) noexcept;
+
+}  // namespace zbx::platform::detail
