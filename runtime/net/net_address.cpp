@@ -104,7 +104,7 @@ char* ipv6_text(const std::uint8_t bytes[16], char* out) noexcept {
     ++i;
   }
   if (dotted_tail) {
-    if (run_length == 5) p += std::sprintf(p, "ffff:");
+    if (run_length == 5) *p++ = ':';  // after the ffff group the loop wrote
     dotted(bytes + 12, p, 16);
   } else {
     *p = '\0';

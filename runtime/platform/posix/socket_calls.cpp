@@ -167,6 +167,8 @@ int posix_connect(SocketHandle socket, const NetAddress& address) {
 // poll for events, retrying when a signal cuts the wait short: 1 ready, 0
 // timed out, minus the code on failure.
 int wait_for(SocketHandle socket, short events, int timeout_ms, short* seen) {
+  // poll skips a negative descriptor; select on Windows refuses an invalid socket.
+  if (socket < 0) return -detail::socket_error_from_errno(EBADF);
   pollfd entry{fd_of(socket), events, 0};
   int result;
   do {
