@@ -32,6 +32,7 @@ std::mutex& start_mutex() {
   return mutex;
 }
 int start_count = 0;                            // guarded by start_mutex()
+bool system_started = false;                    // the layer holds a start-up of the system's; guarded too
 std::atomic<int> last_error{0};                 // read and written by every thread that uses the layer
 std::atomic<std::int32_t> family{kFamilyIPv4};  // the family of new sockets and resolutions
 
@@ -84,6 +85,7 @@ bool socket_start() {
       set_error(-result);
       return false;
     }
+    system_started = true;
     clear_socket_table();
   }
   ++start_count;
@@ -98,6 +100,13 @@ int socket_stop() {
     if (slot_handle(slot) != kNoSocket) close_slot(slot);
   }
   start_count = 0;
+  // Only a start-up of our own is undone: an extra clean-up would end the
+  // start-up of some other user of the system's sockets in this process.
+  if (!system_started) {
+    set_error(platform::kNotInitialised);
+    return platform::kNotInitialised;
+  }
+  system_started = false;
   return -noted(sys().clean_up());
 }
 

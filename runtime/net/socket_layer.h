@@ -36,9 +36,10 @@ bool socket_start();
 
 // Undo one start. From 2 or more: the new count, nothing else happens. From 1
 // or 0 (a stop without a start): every used slot is closed as by close_slot,
-// the count becomes 0, the system's sockets are shut down, and the result of
-// that (0, or 10093 when they were not started) is stored in last_error and
-// returned.
+// the count becomes 0, the layer's start-up of the system's sockets is undone,
+// and the result (normally 0) is stored in last_error and returned. A stop
+// with nothing started leaves the system alone and answers 10093 (not
+// initialised), so extra stops never end another user's start-up.
 int socket_stop();
 
 // Start-ups outstanding.

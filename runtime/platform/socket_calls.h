@@ -44,9 +44,9 @@ struct SocketCalls {
   int (*close)(SocketHandle socket);             // closesocket / close
   int (*shut_down)(SocketHandle socket);         // both directions
   int (*set_linger_off)(SocketHandle socket);    // SO_LINGER on, time 0
-  // SO_REUSEADDR. win32: TCP sockets get SO_EXCLUSIVEADDRUSE instead, so no
-  // other socket can take over a listening port, and a port in use answers
-  // 10048 as it does on posix.
+  // SO_REUSEADDR. win32: UDP only; a TCP socket keeps the default, since
+  // Windows' reuse would let another socket take over a listening port (a
+  // port in use then answers 10048, as on posix).
   int (*set_reuse_address)(SocketHandle socket);
   int (*set_broadcast)(SocketHandle socket, const void* value, int size);  // SO_BROADCAST
   int (*set_blocking)(SocketHandle socket, bool blocking);

@@ -196,6 +196,8 @@ TEST_F(Faults, OnlyTheLastStopShutsTheSystemsSocketsDown) {
   EXPECT_EQ(clean_ups.load(), 0);
   EXPECT_EQ(socket_stop(), 0);
   EXPECT_EQ(clean_ups.load(), 1);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(socket_stop(), platform::kNotInitialised);  // as the runtime's end does
+  EXPECT_EQ(clean_ups.load(), 1);  // extra stops never reach the system
 }
 
 // --- names ---------------------------------------------------------------------------------

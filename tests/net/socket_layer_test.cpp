@@ -137,9 +137,12 @@ TEST_F(TcpLink, StopClosesTheLastUsersSocketsOnly) {
 TEST_F(TcpLink, StopWithoutAStartClosesEverySocket) {
   socket_stop();
   ASSERT_EQ(socket_start_count(), 0);
-  socket_stop();  // nothing outstanding: still closes whatever the table holds
+  // Nothing outstanding: it still closes whatever the table holds, and tells
+  // that nothing was started.
+  EXPECT_EQ(socket_stop(), platform::kNotInitialised);
+  EXPECT_EQ(last_socket_error(), platform::kNotInitialised);
   EXPECT_EQ(socket_start_count(), 0);
-  EXPECT_TRUE(peer_.sees_close());
+  EXPECT_TRUE(peer_.sees_close());  // and the peer's own start-up of the system is untouched
 }
 
 TEST_F(TcpLink, CloseFreesTheSlotAndEndsTheConnection) {

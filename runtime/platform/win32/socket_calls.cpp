@@ -98,11 +98,12 @@ int win_set_reuse_address(SocketHandle socket) {
   int type = 0;
   int size = sizeof type;
   ::getsockopt(win_of(socket), SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &size);
-  // Windows' SO_REUSEADDR lets any later socket bind over a live listener and
-  // take its connections; a TCP socket holds its port exclusively instead.
-  const int option = type == SOCK_STREAM ? SO_EXCLUSIVEADDRUSE : SO_REUSEADDR;
+  // Windows' SO_REUSEADDR lets a later socket bind over a live listener and
+  // take its connections. A TCP socket keeps the default instead, under which
+  // a port in use answers 10048, as on posix.
+  if (type == SOCK_STREAM) return 0;
   BOOL on = TRUE;
-  return answer(::setsockopt(win_of(socket), SOL_SOCKET, option, reinterpret_cast<const char*>(&on), sizeof on));
+  return answer(::setsockopt(win_of(socket), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on));
 }
 
 int win_set_broadcast(SocketHandle socket, const void* value, int size) {
