@@ -17,7 +17,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/platform/posix/socket_errors.h"
+#include "runtime/platform/posix/socket_support.h"
 
 namespace zbx::platform {
 
@@ -249,9 +249,7 @@ int posix_resolve(const char* host, std::int32_t family, NetAddress* answers, in
 
 int posix_host_name(char* out, int size) {
   if (!is_started()) return -kNotInitialised;
-  if (::gethostname(out, static_cast<size_t>(size)) < 0) return failure();
-  out[size - 1] = '\0';  // a cut name need not end in a zero byte
-  return 0;
+  return detail::machine_host_name(out, size);
 }
 
 int posix_error_message(int code, char* out, int size) {

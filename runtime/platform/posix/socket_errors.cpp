@@ -1,4 +1,4 @@
-#include "runtime/platform/posix/socket_errors.h"
+#include "runtime/platform/posix/socket_support.h"
 
 #include <netdb.h>
 

@@ -1,5 +1,6 @@
-// The posix backend's one translation of errno and resolver errors into the
-// Windows Sockets codes that both platforms report, and back (for texts).
+// The posix backend's socket helpers: the one translation of errno and
+// resolver errors into the Windows Sockets codes that both platforms report
+// (and back, for texts), and the machine's own name.
 #pragma once
 
 namespace zbx::platform::detail {
@@ -14,5 +15,10 @@ int errno_from_socket_error(int code) noexcept;
 int socket_error_from_resolver(int eai) noexcept;
 // The EAI_* value behind a resolver code; 0 for none.
 int resolver_from_socket_error(int code) noexcept;
+
+// The name this machine answers to, for its own address list: 0, or minus
+// the code. posix: gethostname. web: a page has no name or address of its
+// own, so "127.0.0.1" stands in (socket_host_name.cpp in web/).
+int machine_host_name(char* out, int size);
 
 }  // namespace zbx::platform::detail
