@@ -1,8 +1,6 @@
-// NetAddress: the socket layer's own address value, its two constants, and
-// the address forms a program sees (raw address strings and text).
-//
-// Not a wire format: the platform layer turns it into the system's socket
-// address just before a call. Bytes and port are in network order.
+// The address forms a program sees: raw address strings and text, and the
+// ports in network order. The NetAddress value itself and its two constants
+// are in runtime/platform/socket_address.h, beside the calls that take it.
 //
 //   NetAddress peer = ipv4_address(127, 0, 0, 1, 8080);
 //   address_text(peer);                  // "127.0.0.1"
@@ -10,25 +8,10 @@
 
 #include <cstdint>
 
+#include "runtime/platform/socket_address.h"
 #include "runtime/text/rt_string.h"
 
 namespace zbx {
-
-constexpr std::int32_t kFamilyNone = -1;        // no address (a failed resolution)
-constexpr std::int32_t kFamilyUnspecified = 0;  // any address
-constexpr std::int32_t kFamilyIPv4 = 2;
-constexpr std::int32_t kFamilyIPv6 = 23;        // the Windows number, on every platform
-
-struct NetAddress {
-  std::int32_t family;        // kFamilyIPv4, kFamilyIPv6, kFamilyUnspecified or kFamilyNone
-  std::uint8_t address[16];   // network order; IPv4 uses the first 4 bytes
-  std::uint16_t port;         // network order
-};
-
-// The unspecified address (family 0) and the no-address value (family -1);
-// all bytes and the port 0. Both exist before any static constructor runs.
-inline constexpr NetAddress kAnyAddress = {kFamilyUnspecified, {}, 0};
-inline constexpr NetAddress kNoAddress = {kFamilyNone, {}, 0};
 
 // --- ports ---------------------------------------------------------------------
 

@@ -3,16 +3,13 @@
 #include <climits>
 #include <cstring>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/core/error_state.h"
 #include "runtime/net/address_resolution.h"
 #include "runtime/net/net_address.h"
 #include "runtime/net/socket_layer.h"
 
 namespace zbx {
-
-namespace {
-constexpr int kInvalidArgument = 4;  // the runtime error of an invalid socket argument
-}  // namespace
 
 // --- the layer ---------------------------------------------------------------------
 
@@ -21,7 +18,7 @@ int net_start() { return socket_start() ? 1 : 0; }
 int net_stop() { return socket_stop(); }
 
 std::int32_t net_ip_version(int version) {
-  if (version != 4 && version != 6) raise_error(kInvalidArgument);
+  if (version != 4 && version != 6) raise_error(kErrorInvalidArgument);
   return set_ip_version(version);
 }
 
@@ -50,7 +47,7 @@ int net_udp_open(int port) { return udp_open(port); }
 int net_send_to(int slot, const RtString& text, const RtString& address, int port) {
   NetAddress destination;
   if (!address_from_string(address, port, &destination)) {
-    raise_error(kInvalidArgument);
+    raise_error(kErrorInvalidArgument);
     return -1;  // also on a TCP slot, which would otherwise send to its peer
   }
   return send_bytes(slot, text.data(), text.length(), &destination);
@@ -79,7 +76,7 @@ RtString& net_resolve(RtString& out, const RtString& host) {
 
 RtString& net_address_text(RtString& out, const RtString& address) {
   NetAddress parsed;
-  if (!address_from_string(address, 0, &parsed)) raise_error(kInvalidArgument);  // parsed: "0.0.0.0"
+  if (!address_from_string(address, 0, &parsed)) raise_error(kErrorInvalidArgument);  // parsed: "0.0.0.0"
   out.assign_text(address_text(parsed));
   return out;
 }

@@ -18,7 +18,6 @@ namespace {
 using platform::kNoSocket;
 using platform::SocketHandle;
 
-constexpr int kTableFull = 8;               // the layer's own code for a full table
 constexpr int kBacklog = 10;
 constexpr int kLongestConnectWaitMs = 30000;  // also the wait for a time-out out of range
 constexpr int kRoomWaitMs = 100;            // one wait for the system to take or give more bytes
@@ -60,7 +59,7 @@ void unreserve(int slot) noexcept { release_slot_holding(slot, kSlotReserved); }
 int settle(int slot, SocketHandle socket) {
   if (occupy_slot(slot, socket)) return slot;
   close_socket(socket);
-  set_error(platform::kNotInitialised);
+  set_error(kSocketNotInitialised);
   return -1;
 }
 
@@ -103,8 +102,8 @@ int socket_stop() {
   // Only a start-up of our own is undone: an extra clean-up would end the
   // start-up of some other user of the system's sockets in this process.
   if (!system_started) {
-    set_error(platform::kNotInitialised);
-    return platform::kNotInitialised;
+    set_error(kSocketNotInitialised);
+    return kSocketNotInitialised;
   }
   system_started = false;
   return -noted(sys().clean_up());
@@ -128,7 +127,7 @@ std::int32_t ip_family() noexcept { return family.load(std::memory_order_relaxed
 int tcp_listen(int port) {
   const int slot = take_slot();
   if (slot < 0) {
-    set_error(kTableFull);
+    set_error(kSocketNoMemory);
     return -1;
   }
   const std::int32_t chosen = ip_family();
@@ -164,7 +163,7 @@ int tcp_accept(int slot, NetAddress* peer_out) {
   const int fresh = take_slot();
   if (fresh < 0) {
     close_socket(socket);
-    set_error(kTableFull);
+    set_error(kSocketNoMemory);
     return -1;
   }
   SocketEntry& entry = socket_entry(fresh);
@@ -179,7 +178,7 @@ int tcp_connect(const NetAddress& address, int timeout_ms) {
   if (address.family == kFamilyNone) return -1;
   const int slot = take_slot();
   if (slot < 0) {
-    set_error(kTableFull);
+    set_error(kSocketNoMemory);
     return -1;
   }
   const SocketHandle socket = sys().open(address.family, false);
@@ -194,10 +193,10 @@ int tcp_connect(const NetAddress& address, int timeout_ms) {
   if (settle(slot, socket) < 0) return -1;
   sys().set_blocking(socket, false);
   int result = sys().connect(socket, address);
-  if (result == -platform::kWouldBlock || result == -platform::kInProgress) {
+  if (result == -kSocketWouldBlock || result == -kSocketInProgress) {
     const bool in_range = timeout_ms >= 1 && timeout_ms <= kLongestConnectWaitMs;
     const int ready = sys().wait_writable(socket, in_range ? timeout_ms : kLongestConnectWaitMs);
-    if (ready == 0) return abandon(slot, socket, true, platform::kInProgress);  // timed out
+    if (ready == 0) return abandon(slot, socket, true, kSocketInProgress);  // timed out
     result = ready > 0 ? 0 : ready;
   }
   // The connect's own error is what the program gets; closing cannot replace it.
@@ -212,7 +211,7 @@ int tcp_connect(const NetAddress& address, int timeout_ms) {
 int udp_open(int port) {
   const int slot = take_slot();
   if (slot < 0) {
-    set_error(kTableFull);
+    set_error(kSocketNoMemory);
     return -1;
   }
   const std::int32_t chosen = ip_family();
@@ -266,7 +265,7 @@ int send_bytes(int slot, const void* data, int length, const NetAddress* destina
                                       : sys().send(socket, bytes + sent, length - sent));
     if (result > 0) {
       sent += result;
-    } else if (result == 0 || result == -platform::kWouldBlock) {
+    } else if (result == 0 || result == -kSocketWouldBlock) {
       // No partial count: wait for room instead of spinning, then try again.
       if (noted(sys().wait_writable(socket, kRoomWaitMs)) < 0) return -1;
     } else {
@@ -298,13 +297,13 @@ int receive_bytes(int slot, void* buffer, int size, int wait_all) {
   char* bytes = static_cast<char*>(buffer);
   if (wait_all == 0) {
     if (size < 0) {
-      set_error(10022);  // WSAEINVAL: a negative size would reach the system as a huge one
+      set_error(kSocketInvalidArgument);  // a negative size would reach the system as a huge one
       return -1;
     }
     const int result = noted(receive_once(slot, socket, datagram, bytes, size));
     if (result >= 0) return result;
-    if (result == -platform::kWouldBlock) return -2;
-    if (result == -platform::kConnectionReset) return 0;
+    if (result == -kSocketWouldBlock) return -2;
+    if (result == -kSocketConnectionReset) return 0;
     return -1;
   }
   if (size < 1) return size;
@@ -313,9 +312,9 @@ int receive_bytes(int slot, void* buffer, int size, int wait_all) {
     const int result = noted(receive_once(slot, socket, datagram, bytes + got, size - got));
     if (result > 0) {
       got += result;
-    } else if (result == 0 || result == -platform::kConnectionReset) {
+    } else if (result == 0 || result == -kSocketConnectionReset) {
       return 0;
-    } else if (result == -platform::kWouldBlock) {
+    } else if (result == -kSocketWouldBlock) {
       if (got == 0) return -2;
       sys().wait_readable(socket, kRoomWaitMs);  // the rest is on its way: wait, do not spin
     } else {

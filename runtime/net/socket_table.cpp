@@ -4,12 +4,9 @@ namespace zbx {
 
 namespace {
 
-SocketEntry table[kSocketSlots];  // constant-initialised: all free before any constructor runs
-
-// The table is marked free while the program's statics are set up.
-struct SocketTableInit {
-  SocketTableInit() noexcept { clear_socket_table(); }
-} socket_table_init;
+// Constant-initialised: all free before any constructor runs; static
+// initialisation marks them free once more (runtime_lifecycle.cpp).
+SocketEntry table[kSocketSlots];
 
 }  // namespace
 

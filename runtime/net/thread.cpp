@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "runtime/core/timer.h"
+#include "runtime/platform/threads.h"
 
 namespace zbx {
 
@@ -46,6 +47,10 @@ std::int32_t run_start_record(ThreadStart* start) {
 ThreadHandle start_thread(ThreadRoutine routine, void* argument, int keep_handle) {
   if (routine == nullptr) {
     errno = EINVAL;
+    return -1;
+  }
+  if (!platform::threads_available()) {
+    errno = EAGAIN;  // as a system out of threads answers
     return -1;
   }
   ThreadStart* start = new (std::nothrow) ThreadStart{routine, argument};

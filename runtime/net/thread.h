@@ -30,7 +30,8 @@ using ThreadHandle = std::intptr_t;
 // Start routine(argument) on a new thread. keep_handle 0: the thread runs
 // detached and 0 comes back. Otherwise a handle comes back that join_thread
 // takes exactly once. -1 when the thread cannot be made (errno 12 when the
-// start record cannot be allocated, 22 when routine is null).
+// start record cannot be allocated, 22 when routine is null, 11 in a build
+// without threads, such as a web build made without -pthread).
 ThreadHandle start_thread(ThreadRoutine routine, void* argument, int keep_handle);
 
 // Wait without a time limit for the thread to end, store its exit code in

@@ -8,7 +8,7 @@
 //
 // Every entry answers a number: 0 or more is success (a count, a handle, a
 // flag), a negative number is minus a Windows Sockets error code on every
-// platform (-10035 would block, -10054 reset, -10061 refused, ...). The
+// platform (socket_error_codes.h: -10035 would block, -10061 refused). The
 // posix backend turns errno into those codes with one table, where the call
 // returns. Addresses travel as NetAddress; the backend makes the system's
 // socket address from it and back.
@@ -16,7 +16,8 @@
 
 #include <cstdint>
 
-#include "runtime/net/net_address.h"
+#include "runtime/platform/socket_address.h"
+#include "runtime/platform/socket_error_codes.h"
 
 namespace zbx::platform {
 
@@ -24,13 +25,6 @@ namespace zbx::platform {
 // invalid socket (win32 INVALID_SOCKET).
 using SocketHandle = std::int64_t;
 constexpr SocketHandle kNoSocket = -1;
-
-// Windows Sockets codes the portable layer decides on.
-constexpr int kWouldBlock = 10035;         // WSAEWOULDBLOCK
-constexpr int kInProgress = 10036;         // WSAEINPROGRESS
-constexpr int kMessageTooLong = 10040;     // WSAEMSGSIZE
-constexpr int kConnectionReset = 10054;    // WSAECONNRESET
-constexpr int kNotInitialised = 10093;     // WSANOTINITIALISED
 
 struct SocketCalls {
   // --- the library ---------------------------------------------------------
@@ -86,7 +80,11 @@ struct SocketCalls {
   int (*error_message)(int code, char* out, int size);
 };
 
-// The table in use; its entries start out as the backend's.
+// The table in use; its entries start out as the backend's. Entries are
+// swapped by tests on the main thread only, while no other thread uses sockets.
 SocketCalls& socket_calls() noexcept;
+
+// The backend's own table (what socket_calls() holds until a test swaps an entry).
+const SocketCalls& system_socket_calls() noexcept;
 
 }  // namespace zbx::platform

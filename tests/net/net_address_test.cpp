@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/core/error_state.h"
-#include "runtime/core/runtime_state.h"
+#include "runtime/core/error_codes.h"
 #include "runtime/net/net_commands.h"
 #include "tests/support/test_support.h"
 
@@ -59,7 +59,7 @@ TEST(AddressText, WrongLengthRaisesErrorFourAndGivesZeros) {
   clear_error();
   for (int length : {0, 3, 5, 15, 17}) {
     EXPECT_EQ(text_of_address(RtString(std::string(static_cast<std::size_t>(length), '\x01').c_str())), "0.0.0.0");
-    EXPECT_EQ(runtime_state().error_code, 4) << length;
+    EXPECT_EQ(error_code(), kErrorInvalidArgument) << length;
     clear_error();
   }
 }

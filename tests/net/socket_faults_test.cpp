@@ -28,7 +28,7 @@ template <class Fn>
 using Swap = ScopedCall<SocketCalls, Fn>;
 
 SocketCalls& calls() { return platform::socket_calls(); }
-const SocketCalls& real() { return test::original_socket_calls(); }
+const SocketCalls& real() { return platform::system_socket_calls(); }
 
 class Faults : public test::SocketLayer {
  protected:
@@ -47,14 +47,14 @@ class Faults : public test::SocketLayer {
 
 // --- receiving -----------------------------------------------------------------------------
 
-int reset_receive(SocketHandle, void*, int) { return -platform::kConnectionReset; }
+int reset_receive(SocketHandle, void*, int) { return -kSocketConnectionReset; }
 
 TEST_F(Faults, AResetDuringReceiveGivesZeroWithTheResetCode) {
   Link();
   Swap<decltype(SocketCalls::receive)> reset(calls(), &SocketCalls::receive, &reset_receive);
   char buffer[8];
   EXPECT_EQ(receive_bytes(slot_, buffer, 8, 0), 0);
-  EXPECT_EQ(last_socket_error(), platform::kConnectionReset);
+  EXPECT_EQ(last_socket_error(), kSocketConnectionReset);
   EXPECT_EQ(receive_bytes(slot_, buffer, 8, 1), 0);
   RtString text("stale");
   EXPECT_EQ(net_receive(slot_, text, 8), 0);
@@ -64,7 +64,7 @@ TEST_F(Faults, AResetDuringReceiveGivesZeroWithTheResetCode) {
 // Delivers one byte per call, then a reset once `budget` bytes are gone.
 std::atomic<int> budget{0};
 int trickle_receive(SocketHandle socket, void* buffer, int size) {
-  if (budget-- <= 0) return -platform::kConnectionReset;
+  if (budget-- <= 0) return -kSocketConnectionReset;
   return real().receive(socket, buffer, size < 1 ? size : 1);
 }
 
@@ -79,7 +79,7 @@ TEST_F(Faults, ReceiveAllGathersShortCountsAndStopsAtAReset) {
   EXPECT_EQ(std::string(buffer, 4), "abcd");
   budget = 1;
   EXPECT_EQ(receive_bytes(slot_, buffer, 2, 1), 0);  // one byte, then the reset
-  EXPECT_EQ(last_socket_error(), platform::kConnectionReset);
+  EXPECT_EQ(last_socket_error(), kSocketConnectionReset);
 }
 
 int other_error_receive(SocketHandle, void*, int) { return -10050; }  // network down
@@ -100,7 +100,7 @@ std::atomic<int> blocked{0};
 std::atomic<int> send_calls{0};
 int reluctant_send(SocketHandle socket, const void* data, int length) {
   ++send_calls;
-  if (blocked-- > 0) return -platform::kWouldBlock;
+  if (blocked-- > 0) return -kSocketWouldBlock;
   return real().send(socket, data, length < 3 ? length : 3);
 }
 
@@ -115,13 +115,13 @@ TEST_F(Faults, ASendThatWouldBlockIsRetriedUntilEveryByteIsGone) {
   EXPECT_EQ(peer_.receive_exactly(10), "0123456789");
 }
 
-int broken_send(SocketHandle, const void*, int) { return -platform::kConnectionReset; }
+int broken_send(SocketHandle, const void*, int) { return -kSocketConnectionReset; }
 
 TEST_F(Faults, ASendErrorOtherThanWouldBlockGivesMinusOne) {
   Link();
   Swap<decltype(SocketCalls::send)> broken(calls(), &SocketCalls::send, &broken_send);
   EXPECT_EQ(send_bytes(slot_, "abc", 3, nullptr), -1);
-  EXPECT_EQ(last_socket_error(), platform::kConnectionReset);
+  EXPECT_EQ(last_socket_error(), kSocketConnectionReset);
 }
 
 // --- connecting ----------------------------------------------------------------------------
@@ -136,7 +136,7 @@ TEST_F(Faults, ARefusedConnectFreesItsSlot) {
   EXPECT_EQ(udp_open(0), 0);
 }
 
-int pending_connect(SocketHandle, const NetAddress&) { return -platform::kWouldBlock; }
+int pending_connect(SocketHandle, const NetAddress&) { return -kSocketWouldBlock; }
 std::atomic<int> waited_for{-1};
 int never_writable(SocketHandle, int timeout_ms) {
   waited_for = timeout_ms;
@@ -154,7 +154,7 @@ TEST_F(Faults, ConnectWaitsAsLongAsAskedWithinThirtySeconds) {
   for (const auto& c : cases) {
     EXPECT_EQ(tcp_connect(test::loopback_address(9), c.asked), -1);
     EXPECT_EQ(waited_for.load(), c.waited) << c.asked;
-    EXPECT_EQ(last_socket_error(), platform::kInProgress);
+    EXPECT_EQ(last_socket_error(), kSocketInProgress);
     EXPECT_EQ(peer_address(0).family, kFamilyNone) << "the timed-out slot is free";
   }
 }
@@ -196,7 +196,7 @@ TEST_F(Faults, OnlyTheLastStopShutsTheSystemsSocketsDown) {
   EXPECT_EQ(clean_ups.load(), 0);
   EXPECT_EQ(socket_stop(), 0);
   EXPECT_EQ(clean_ups.load(), 1);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(socket_stop(), platform::kNotInitialised);  // as the runtime's end does
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(socket_stop(), kSocketNotInitialised);  // as the runtime's end does
   EXPECT_EQ(clean_ups.load(), 1);  // extra stops never reach the system
 }
 

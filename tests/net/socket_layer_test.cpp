@@ -69,7 +69,7 @@ TEST_F(TcpLink, RecordsThePeerItConnectedTo) {
 TEST_F(TcpLink, ReceiveWithNothingPendingGivesMinusTwoAndAnEmptyText) {
   RtString text("stale");
   EXPECT_EQ(net_receive(slot_, text, 64), -2);
-  EXPECT_EQ(last_socket_error(), platform::kWouldBlock);
+  EXPECT_EQ(last_socket_error(), kSocketWouldBlock);
   EXPECT_TRUE(text.empty());
 }
 
@@ -139,8 +139,8 @@ TEST_F(TcpLink, StopWithoutAStartClosesEverySocket) {
   ASSERT_EQ(socket_start_count(), 0);
   // Nothing outstanding: it still closes whatever the table holds, and tells
   // that nothing was started.
-  EXPECT_EQ(socket_stop(), platform::kNotInitialised);
-  EXPECT_EQ(last_socket_error(), platform::kNotInitialised);
+  EXPECT_EQ(socket_stop(), kSocketNotInitialised);
+  EXPECT_EQ(last_socket_error(), kSocketNotInitialised);
   EXPECT_EQ(socket_start_count(), 0);
   EXPECT_TRUE(peer_.sees_close());  // and the peer's own start-up of the system is untouched
 }
@@ -160,7 +160,7 @@ TEST_F(Sockets, ListenAndAcceptOnLoopback) {
   ASSERT_GT(port, 0);
   RtString address("stale");
   EXPECT_EQ(net_accept(listener, address), -1);  // nothing pending yet
-  EXPECT_EQ(last_socket_error(), platform::kWouldBlock);
+  EXPECT_EQ(last_socket_error(), kSocketWouldBlock);
   EXPECT_TRUE(address.empty());
   LoopbackPeer client = LoopbackPeer::connect(port);
   ASSERT_TRUE(client.valid());
@@ -216,7 +216,7 @@ TEST_F(Sockets, ConnectTimesOutAgainstAListenerThatNeverAccepts) {
     }
   }
   ASSERT_EQ(failed, 1) << "every connect was answered";
-  EXPECT_EQ(last_socket_error(), platform::kInProgress);
+  EXPECT_EQ(last_socket_error(), kSocketInProgress);
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 250);
   EXPECT_EQ(udp_open(0), connected);  // the timed-out slot is free again
 }
@@ -282,7 +282,7 @@ TEST_F(Sockets, DatagramLongerThanTheBufferIsAnError) {
   ASSERT_TRUE(arrives(slot));
   RtString text("stale");
   EXPECT_EQ(net_receive(slot, text, 10), -1);
-  EXPECT_EQ(last_socket_error(), platform::kMessageTooLong);
+  EXPECT_EQ(last_socket_error(), kSocketMessageTooLong);
   EXPECT_TRUE(text.empty());
 }
 

@@ -26,6 +26,6 @@ class SocketLayer : public ::testing::Test {
 };
 
 // The layer's error code raised through the runtime's error state.
-inline int runtime_error_code() { return runtime_state().error_code; }
+inline int runtime_error_code() { return error_code(); }
 
 }  // namespace zbx::test

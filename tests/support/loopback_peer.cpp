@@ -6,15 +6,13 @@ namespace zbx::test {
 
 namespace {
 
-// Taken before any test runs, so no swapped entry ever reaches a peer.
-const platform::SocketCalls original_calls = platform::socket_calls();
-
-const platform::SocketCalls& sys() { return original_calls; }
+// The backend's own calls: no entry a test swaps ever reaches a peer.
+const platform::SocketCalls& sys() { return platform::system_socket_calls(); }
 
 // The peers keep the system's sockets started for as long as the tests run,
 // independent of the layer's own start-up count.
 struct PeerStartUp {
-  PeerStartUp() { original_calls.start_up(); }
+  PeerStartUp() { sys().start_up(); }
 };
 void ensure_started() { static PeerStartUp started; }
 
@@ -38,8 +36,6 @@ platform::SocketHandle open_bound(bool ipv6, bool datagram) {
 }
 
 }  // namespace
-
-const platform::SocketCalls& original_socket_calls() { return original_calls; }
 
 NetAddress loopback_address(int port, bool ipv6) {
   if (!ipv6) return ipv4_address(127, 0, 0, 1, port);
@@ -72,7 +68,7 @@ LoopbackPeer LoopbackPeer::connect(int port, bool ipv6) {
   LoopbackPeer peer(socket);
   sys().set_blocking(socket, false);
   int result = sys().connect(socket, loopback_address(port, ipv6));
-  if (result == -platform::kWouldBlock || result == -platform::kInProgress) {
+  if (result == -kSocketWouldBlock || result == -kSocketInProgress) {
     result = sys().wait_writable(socket, kWaitMs) > 0 ? 0 : -1;
   }
   if (result < 0) peer.close();
@@ -120,7 +116,7 @@ bool LoopbackPeer::send_all(const std::string& bytes) {
     int result = sys().send(socket_, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
     if (result > 0) {
       sent += static_cast<std::size_t>(result);
-    } else if (result == -platform::kWouldBlock && remaining_ms(deadline) > 0) {
+    } else if (result == -kSocketWouldBlock && remaining_ms(deadline) > 0) {
       sys().wait_writable(socket_, remaining_ms(deadline));
     } else {
       return false;
@@ -167,7 +163,7 @@ bool LoopbackPeer::sees_close(int timeout_ms) {
   if (!valid() || sys().wait_readable(socket_, timeout_ms) <= 0) return false;
   char byte;
   int result = sys().receive(socket_, &byte, 1);
-  return result == 0 || result == -platform::kConnectionReset;
+  return result == 0 || result == -kSocketConnectionReset;
 }
 
 void LoopbackPeer::close() {

@@ -1,7 +1,7 @@
 // LoopbackPeer: the far end of a socket test, on 127.0.0.1 or ::1 only.
 //
-// A peer talks to the system through the socket calls as the backend made
-// them, so a test that swaps an entry of platform::socket_calls() to fake a
+// A peer talks to the system through the backend's own socket calls
+// (platform::system_socket_calls()), so a test that swaps an entry of platform::socket_calls() to fake a
 // failure fakes it for the layer under test alone. Every wait is bounded
 // (two seconds unless a test says otherwise); a peer's socket closes when the
 // peer goes out of scope.
@@ -18,9 +18,6 @@
 #include "runtime/platform/socket_calls.h"
 
 namespace zbx::test {
-
-// The backend's socket calls as they were when the tests started.
-const platform::SocketCalls& original_socket_calls();
 
 // Whether this machine has an IPv6 loopback to test with.
 bool ipv6_loopback_available();

@@ -85,15 +85,15 @@ int posix_clean_up() {
   int count = started.load(std::memory_order_relaxed);
   while (count > 0 && !started.compare_exchange_weak(count, count - 1, std::memory_order_relaxed)) {
   }
-  return count > 0 ? 0 : -kNotInitialised;
+  return count > 0 ? 0 : -kSocketNotInitialised;
 }
 
 // --- making and ending sockets ----------------------------------------------------
 
 SocketHandle posix_open(std::int32_t family, bool datagram) {
-  if (!is_started()) return -kNotInitialised;
+  if (!is_started()) return -kSocketNotInitialised;
   const int system = system_family(family);
-  if (system < 0) return -10047;  // WSAEAFNOSUPPORT
+  if (system < 0) return -kSocketFamilyUnsupported;
   int fd = ::socket(system, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
   if (fd < 0) return failure();
   if (system == AF_INET6) {
@@ -223,14 +223,14 @@ int posix_receive_from(SocketHandle socket, void* buffer, int size, NetAddress* 
                            reinterpret_cast<sockaddr*>(&system), &system_size);
   if (got < 0) return failure();
   *sender = from_system(reinterpret_cast<sockaddr*>(&system));
-  if (got > size) return -kMessageTooLong;
+  if (got > size) return -kSocketMessageTooLong;
   return static_cast<int>(got);
 }
 
 // --- names -------------------------------------------------------------------------------
 
 int posix_resolve(const char* host, std::int32_t family, NetAddress* answers, int capacity) {
-  if (!is_started()) return -kNotInitialised;
+  if (!is_started()) return -kSocketNotInitialised;
   addrinfo hints{};
   hints.ai_family = family == kFamilyIPv6 ? AF_INET6 : family == kFamilyIPv4 ? AF_INET : AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -248,7 +248,7 @@ int posix_resolve(const char* host, std::int32_t family, NetAddress* answers, in
 }
 
 int posix_host_name(char* out, int size) {
-  if (!is_started()) return -kNotInitialised;
+  if (!is_started()) return -kSocketNotInitialised;
   return detail::machine_host_name(out, size);
 }
 
@@ -298,8 +298,13 @@ SocketCalls backend_calls() {
 
 }  // namespace
 
+const SocketCalls& system_socket_calls() noexcept {
+  static const SocketCalls calls = backend_calls();
+  return calls;
+}
+
 SocketCalls& socket_calls() noexcept {
-  static SocketCalls calls = backend_calls();
+  static SocketCalls calls = system_socket_calls();
   return calls;
 }
 

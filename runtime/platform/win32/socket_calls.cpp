@@ -72,7 +72,7 @@ int win_clean_up() { return answer(WSACleanup()); }
 
 SocketHandle win_open(std::int32_t family, bool datagram) {
   const int system = system_family(family);
-  if (system < 0) return -WSAEAFNOSUPPORT;
+  if (system < 0) return -kSocketFamilyUnsupported;
   SOCKET s = ::socket(system, datagram ? SOCK_DGRAM : SOCK_STREAM, datagram ? IPPROTO_UDP : IPPROTO_TCP);
   if (s == INVALID_SOCKET) return failure();
   if (system == AF_INET6) {
@@ -178,7 +178,7 @@ int win_wait_writable(SocketHandle socket, int timeout_ms) {
   if (result == 0) return 0;
   int pending = pending_error(s);
   if (pending != 0) return pending;
-  return FD_ISSET(s, &failed) ? -WSAECONNREFUSED : 1;
+  return FD_ISSET(s, &failed) ? -kSocketRefused : 1;
 }
 
 int win_wait_readable(SocketHandle socket, int timeout_ms) {
@@ -282,8 +282,13 @@ SocketCalls backend_calls() {
 
 }  // namespace
 
+const SocketCalls& system_socket_calls() noexcept {
+  static const SocketCalls calls = backend_calls();
+  return calls;
+}
+
 SocketCalls& socket_calls() noexcept {
-  static SocketCalls calls = backend_calls();
+  static SocketCalls calls = system_socket_calls();
   return calls;
 }
 

@@ -1,20 +1,29 @@
-#include "runtime/core/runtime_lifecycle.h"
+#include "runtime/program/runtime_lifecycle.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "runtime/core/native_path_text.h"
+#include "runtime/core/error_state.h"
+#include "runtime/core/path_separators.h"
 #include "runtime/core/random.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
-#include "runtime/core/trace_log.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/net/socket_layer.h"
+#include "runtime/net/socket_table.h"
 #include "runtime/platform/console.h"
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/process_info.h"
+#include "runtime/platform/system_calls.h"
 #include "runtime/platform/system_paths.h"
+#include "runtime/program/trace_log.h"
+
+// This file is the one place that knows every subsystem's steps: the static
+// initialisation, start-up and release sequences below call them in their
+// fixed order. A new subsystem adds its step at its marked place here; the
+// subsystem itself never calls the lifecycle.
 
 namespace zbx {
 
@@ -25,42 +34,63 @@ std::string executable_path_text() { return with_forward_slashes(platform::execu
 
 void log_line(const char* text) { append_error_log(text); }
 
+void enter_executable_folder() {
+  RtString folder = executable_folder();
+  platform::file_calls().set_current_directory(to_native_separators(folder.c_str()).c_str());
+}
+
+// --- static initialisation ---------------------------------------------------------
+
+// Runs while the program's statics are set up, in this order.
+void static_steps() noexcept {
+  // (register the program's dynamic-library entries: library binding)
+  clear_socket_table();
+  empty_file_channels();
+  // (empty the call-by-name routine names: hooks)
+}
+
+struct StaticSteps {
+  StaticSteps() noexcept { static_steps(); }
+} static_steps_run;
+
 }  // namespace
 
-RtString& application_name() noexcept { return runtime_state().application_name; }
+// --- queries -------------------------------------------------------------------
 
-platform::WindowHandle console_window() noexcept { return runtime_state().console_window; }
+RtString& application_name() noexcept { return runtime_state().program.application_name; }
 
-RtString executable_folder() {
-  std::string path = executable_path_text();
-  std::size_t cut = path.find_last_of("/\\");
-  if (cut != std::string::npos) path.erase(cut);  // the separator goes too
-  return RtString(path.c_str());
-}
+void set_debug_trace(int flag) noexcept { runtime_state().program.debug_trace = flag; }
+
+platform::WindowHandle console_window() noexcept { return runtime_state().console.console_window; }
+
+RtString executable_folder() { return RtString(without_last_component(executable_path_text()).c_str()); }
 
 platform::WindowHandle find_console_window() {
   std::string saved = platform::console_title();
   char title[64];
-  std::snprintf(title, sizeof title, "%d/%d/%d", static_cast<int>(platform::tick_count_ms()),
+  std::snprintf(title, sizeof title, "%d/%d/%d", static_cast<int>(platform::clock_calls().tick_count_ms()),
                 static_cast<int>(platform::process_id()), random_int(32767));
   platform::set_console_title(title);
-  platform::sleep_ms(40);
+  platform::clock_calls().sleep_ms(40);
   platform::WindowHandle window = platform::find_window_by_title(title);
   platform::set_console_title(saved.c_str());
   return window;
 }
 
+// --- start-up ------------------------------------------------------------------
+
 int runtime_start(void* /*instance*/, const char* name) {
   RuntimeState& state = runtime_state();
+  set_end_handler(runtime_end);  // fatal errors end the run from here on
   remove_trace_log();
   log_line("Start new log...\n");
-  state.pausing_enabled = 1;
+  // (pausing enabled: hooks)
   log_line("timer\n");
   timer_init();
   log_line("rbow\n");
-  state.console_window = find_console_window();
+  state.console.console_window = find_console_window();
   log_line("Cptn\n");
-  state.application_name.assign_text(name);
+  state.program.application_name.assign_text(name);
   // The first clock reading of the process: it fixes the base and reads 0, so
   // the seed is always 0 and every run gets the same sequence.
   seed_random(static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed_ms())));
@@ -69,7 +99,7 @@ int runtime_start(void* /*instance*/, const char* name) {
   log_line("getexe\n");
   RtString folder = executable_folder();
   log_line("cd\n");
-  platform::set_current_directory(to_native_separators(folder.c_str()).c_str());
+  enter_executable_folder();
   std::string line = std::string("exepath=curdir= ") + folder.c_str() + "\n";
   log_line(line.c_str());
   create_media_archives();
@@ -77,11 +107,11 @@ int runtime_start(void* /*instance*/, const char* name) {
   set_media_archive_files(executable_path_text().c_str());
   log_line("init gettimer\n");
   store_start_stamps();
-  state.paused = 0;
+  // (not paused: hooks)
   platform::set_arrow_cursor();
   store_start_stamps();
-  state.saved_input_code_page = platform::console_input_code_page();
-  state.saved_output_code_page = platform::console_output_code_page();
+  state.console.saved_input_code_page = platform::console_input_code_page();
+  state.console.saved_output_code_page = platform::console_output_code_page();
   platform::set_console_input_code_page(1252);
   platform::set_console_output_code_page(1252);
   // (bind the registered dynamic-library entries: library binding)
@@ -89,31 +119,33 @@ int runtime_start(void* /*instance*/, const char* name) {
   return 0;
 }
 
+// --- the end -------------------------------------------------------------------
+
 void runtime_release() {
   RuntimeState& state = runtime_state();
-  if (!state.quit_hook_done) {
-    state.quit_hook_done = 1;
+  if (!state.lifecycle.quit_hook_done) {
+    state.lifecycle.quit_hook_done = 1;
     // (call the "ZBX_ON_QUIT" hook: hooks)
   }
-  RtString folder = executable_folder();
-  platform::set_current_directory(to_native_separators(folder.c_str()).c_str());
+  enter_executable_folder();
   close_file_channels();
   // (shut the network session down: network sessions)
   // Whatever number of users the socket layer counts, it ends shut down.
   for (int i = 0; i < 16; ++i) socket_stop();
-  platform::set_console_input_code_page(state.saved_input_code_page);
-  platform::set_console_output_code_page(state.saved_output_code_page);
+  platform::set_console_input_code_page(state.console.saved_input_code_page);
+  platform::set_console_output_code_page(state.console.saved_output_code_page);
   release_media_archives();
   log_line("zbx is shut down\n");
 }
 
 void runtime_end() {
   RuntimeState& state = runtime_state();
-  if (state.ending) return;
-  state.ending = true;
-  if (state.debug_trace != 0) {
+  if (state.lifecycle.ending) return;
+  state.lifecycle.ending = true;
+  if (state.program.debug_trace != 0) {
+    const ErrorFields& error = state.error;
     log_line("-End On Line\n");
-    const int values[] = {state.error_code, state.error_line - 1, state.current_line, state.debug_tag};
+    const int values[] = {error.error_code, error.error_line - 1, error.current_line, error.debug_tag};
     for (int value : values) {
       char text[16];
       std::snprintf(text, sizeof text, "%d\n", value);
