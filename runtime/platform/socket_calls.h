@@ -33,7 +33,8 @@ struct SocketCalls {
 
   // --- making and ending sockets --------------------------------------------
   // A new socket of family (2 or 23) for TCP (datagram false) or UDP: the
-  // handle. posix: IPv6 sockets are IPv6 only, as Windows makes them.
+  // handle. posix: IPv6 sockets are IPv6 only, as Windows makes them. win32:
+  // a UDP socket ignores the unreachable reports of earlier sends, as posix does.
   SocketHandle (*open)(std::int32_t family, bool datagram);
   int (*close)(SocketHandle socket);             // closesocket / close
   int (*shut_down)(SocketHandle socket);         // both directions

@@ -286,6 +286,24 @@ TEST_F(Sockets, DatagramLongerThanTheBufferIsAnError) {
   EXPECT_TRUE(text.empty());
 }
 
+TEST_F(Sockets, UdpToAClosedPortLeavesLaterReceivesWaiting) {
+  const int slot = udp_open(0);
+  int closed_port = 0;
+  {
+    LoopbackPeer gone = LoopbackPeer::udp();
+    closed_port = gone.port();
+  }
+  const NetAddress nobody = test::loopback_address(closed_port);
+  ASSERT_EQ(send_bytes(slot, "lost", 4, &nobody), 4);
+  sleep_ms(50);  // time for the system's unreachable report to come back
+  char buffer[8];
+  EXPECT_EQ(receive_bytes(slot, buffer, 8, 0), -2);  // not a "reset" on a socket without a connection
+  LoopbackPeer peer = LoopbackPeer::udp();
+  const NetAddress to = peer.address();
+  EXPECT_EQ(send_bytes(slot, "next", 4, &to), 4);
+  EXPECT_EQ(peer.receive_from(nullptr), "next");
+}
+
 TEST_F(Sockets, UdpSendNeedsADestination) {
   const int slot = udp_open(0);
   ASSERT_GE(slot, 0);

@@ -4,6 +4,7 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <mswsock.h>
 #include <windows.h>
 
 #include <cstring>
@@ -78,6 +79,13 @@ SocketHandle win_open(std::int32_t family, bool datagram) {
   if (system == AF_INET6) {
     DWORD only = 1;  // the Windows default, stated so every version agrees
     ::setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&only), sizeof only);
+  }
+  if (datagram) {
+    // Without this a datagram sent to a closed port makes the next receive
+    // answer "reset", on a socket that has no connection; posix never does.
+    BOOL report = FALSE;
+    DWORD returned = 0;
+    ::WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
   }
   return static_cast<SocketHandle>(s);
 }
