@@ -38,7 +38,7 @@ struct SocketCalls {
   SocketHandle (*open)(std::int32_t family, bool datagram);
   int (*close)(SocketHandle socket);             // closesocket / close
   int (*shut_down)(SocketHandle socket);         // both directions
-  int (*set_linger_off)(SocketHandle socket);    // SO_LINGER on, time 0
+  int (*set_linger_off)(SocketHandle socket);    // SO_LINGER off (on 0, time 0): a graceful close
   // SO_REUSEADDR. win32: UDP only; a TCP socket keeps the default, since
   // Windows' reuse would let another socket take over a listening port (a
   // port in use then answers 10048, as on posix).

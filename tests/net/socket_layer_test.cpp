@@ -82,10 +82,28 @@ TEST_F(TcpLink, ReceiveAfterThePeerClosedGivesZeroAndAnEmptyText) {
 }
 
 TEST_F(TcpLink, ReceiveAfterAResetGivesZero) {
-  peer_.reset();
+  ASSERT_EQ(send_bytes(slot_, "unread", 6, nullptr), 6);
+  ASSERT_TRUE(peer_.has_data());  // there, but never read
+  peer_.close();  // bytes left unread: the system resets the connection
   ASSERT_TRUE(arrives(slot_));
   char buffer[16];
+  // 0 whether the system reports the reset (10054) or, as Wine does, an
+  // orderly end; the reset code itself is checked through the call table.
   EXPECT_EQ(receive_bytes(slot_, buffer, sizeof buffer, 0), 0);
+}
+
+TEST_F(TcpLink, CloseLetsQueuedBytesReachThePeer) {
+  const int size = 2 << 20;
+  std::string bytes(static_cast<std::size_t>(size), 'q');
+  std::size_t received = 0;
+  std::thread reader([&] { received = peer_.receive_exactly(size, 10000).size(); });
+  const int sent = send_bytes(slot_, bytes.data(), size, nullptr);
+  const int closed = close_slot(slot_);  // at once, with bytes still on their way
+  reader.join();
+  EXPECT_EQ(sent, size);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(received, static_cast<std::size_t>(size));  // a graceful close: nothing is thrown away
+  EXPECT_TRUE(peer_.sees_close());
 }
 
 TEST_F(TcpLink, ReceiveAllTakesExactlyTheCountAsked) {

@@ -159,6 +159,8 @@ std::string LoopbackPeer::receive_from(NetAddress* sender, int timeout_ms) {
   return bytes;
 }
 
+bool LoopbackPeer::has_data(int timeout_ms) { return valid() && sys().wait_readable(socket_, timeout_ms) > 0; }
+
 bool LoopbackPeer::sees_close(int timeout_ms) {
   if (!valid() || sys().wait_readable(socket_, timeout_ms) <= 0) return false;
   char byte;
@@ -170,12 +172,6 @@ void LoopbackPeer::close() {
   if (!valid()) return;
   sys().close(socket_);
   socket_ = platform::kNoSocket;
-}
-
-void LoopbackPeer::reset() {
-  if (!valid()) return;
-  sys().set_linger_off(socket_);
-  close();
 }
 
 }  // namespace zbx::test

@@ -59,11 +59,14 @@ class LoopbackPeer {
   std::string receive_exactly(int n, int timeout_ms = kWaitMs);
   // One datagram and its sender; empty when none comes in time.
   std::string receive_from(NetAddress* sender, int timeout_ms = kWaitMs);
+  // True when bytes (or the other side's close) wait to be read; waits up to timeout_ms.
+  bool has_data(int timeout_ms = kWaitMs);
   // True when the other side has closed the connection (waits up to timeout_ms).
   bool sees_close(int timeout_ms = kWaitMs);
 
-  void close();  // an orderly close
-  void reset();  // close with lingering off: the other side sees a reset
+  // Close the socket. With received bytes still unread the system resets the
+  // connection instead of ending it in order.
+  void close();
 
  private:
   explicit LoopbackPeer(platform::SocketHandle socket) : socket_(socket) {}

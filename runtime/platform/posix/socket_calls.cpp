@@ -109,7 +109,7 @@ int posix_shut_down(SocketHandle socket) { return answer(::shutdown(fd_of(socket
 
 int posix_set_linger_off(SocketHandle socket) {
   linger value{};
-  value.l_onoff = 1;
+  value.l_onoff = 0;  // off: the close returns at once and queued bytes still go out, then FIN
   value.l_linger = 0;
   return answer(::setsockopt(fd_of(socket), SOL_SOCKET, SO_LINGER, &value, sizeof value));
 }

@@ -96,7 +96,7 @@ int win_shut_down(SocketHandle socket) { return answer(::shutdown(win_of(socket)
 
 int win_set_linger_off(SocketHandle socket) {
   linger value{};
-  value.l_onoff = 1;
+  value.l_onoff = 0;  // off: the close returns at once and queued bytes still go out, then FIN
   value.l_linger = 0;
   return answer(::setsockopt(win_of(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&value),
                              sizeof value));
