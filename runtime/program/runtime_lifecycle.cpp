@@ -11,6 +11,8 @@
 #include "runtime/core/timer.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/media_archive.h"
+#include "runtime/net/socket_layer.h"
+#include "runtime/net/socket_table.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/file_calls.h"
 #include "runtime/platform/process_info.h"
@@ -42,7 +44,7 @@ void enter_executable_folder() {
 // Runs while the program's statics are set up, in this order.
 void static_steps() noexcept {
   // (register the program's dynamic-library entries: library binding)
-  // (mark every socket slot free: sockets)
+  clear_socket_table();
   empty_file_channels();
   // (empty the call-by-name routine names: hooks)
 }
@@ -128,7 +130,8 @@ void runtime_release() {
   enter_executable_folder();
   close_file_channels();
   // (shut the network session down: network sessions)
-  // (release the socket layer 16 times: sockets)
+  // Whatever number of users the socket layer counts, it ends shut down.
+  for (int i = 0; i < 16; ++i) socket_stop();
   platform::set_console_input_code_page(state.console.saved_input_code_page);
   platform::set_console_output_code_page(state.console.saved_output_code_page);
   release_media_archives();
