@@ -24,6 +24,7 @@
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/text/blowfish.h"
 #include "runtime/text/compare.h"
 #include "runtime/text/concat.h"
 #include "runtime/text/number_format.h"
@@ -33,4 +34,5 @@
 #include "runtime/text/rt_string.h"
 #include "runtime/text/string_functions.h"
 #include "runtime/text/string_search.h"
+#include "runtime/text/text_cipher.h"
 #include "runtime/text/text_encoding.h"
