@@ -4,7 +4,7 @@
 
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
-#include "runtime/platform/native_fs.h"
+#include "runtime/platform/file_calls.h"
 
 namespace zbx {
 
@@ -19,7 +19,7 @@ bool replace_file_contents(const char* path, const void* bytes, std::int32_t n) 
     RtFile file;
     if (file.open_write(temporary.c_str())) written = n == 0 || file.write(bytes, n);
   }  // closed before the rename: Windows renames no open file
-  if (written && platform::replace_path(native_from, native_to)) return true;
+  if (written && platform::file_calls().replace_path(native_from, native_to)) return true;
   if (is_file(temporary.c_str())) delete_path(temporary.c_str());
   return false;
 }

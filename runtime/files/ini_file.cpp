@@ -1,6 +1,5 @@
 #include "runtime/files/ini_file.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,15 +17,10 @@ namespace {
 
 IniFile* the_ini = nullptr;  // created on first use; its sections are freed at exit, the object stays
 
-void release_at_exit() { ini_release(); }
-
 }  // namespace
 
 IniFile& ini_file() {
-  if (the_ini == nullptr) {
-    the_ini = new IniFile;
-    std::atexit(release_at_exit);
-  }
+  if (the_ini == nullptr) the_ini = new IniFile;
   return *the_ini;
 }
 

@@ -55,8 +55,7 @@ struct IniFile {
   bool changed = false;              // set by ini_put when the contents changed
 };
 
-// The one INI object, created empty on first use; the first use also
-// registers the write-back that runs when the process exits.
+// The one INI object, created empty on first use.
 IniFile& ini_file();
 
 // --- operations ------------------------------------------------------------------
@@ -85,7 +84,8 @@ void ini_load(const RtString& name);
 // file. changed stays set. Nothing happens for a memory path.
 void ini_save();
 
-// The exit handler: ini_save, then every section freed.
+// The process-exit step (the runtime's lifecycle runs it): ini_save, then
+// every section freed. Safe to call when the object was never used.
 void ini_release();
 
 }  // namespace zbx

@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/core/error_state.h"
-#include "runtime/core/program_entry.h"
-#include "runtime/core/runtime_lifecycle.h"
+#include "runtime/core/console_io.h"
+#include "runtime/program/program_entry.h"
 #include "runtime/files/ini_file.h"
 
 namespace {
