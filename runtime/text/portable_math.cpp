@@ -26,7 +26,6 @@ constexpr double pio2_lo = 6.123233995736766e-17;
 constexpr double pi_hi = 3.141592653589793;
 constexpr double pi_lo = 1.2246467991473532e-16;
 constexpr double pio4_hi = 0.7853981633974483;
-constexpr double pio4_lo = 3.061616997868383e-17;
 
 // --- double-double arithmetic ----------------------------------------------------
 // A value hi + lo with |lo| at most half a unit of hi's last place: about 106
