@@ -25,7 +25,8 @@ void check_loaded(const zbx::IniFile& ini) {
         if (*p == '=' || is_blank(*p)) std::abort();
       }
       std::int32_t n = entry.value.length();
-      if (n == 0 || is_blank(entry.value[0]) || static_cast<unsigned char>(entry.value[n - 1]) < 32) std::abort();
+      if (n == 0 || is_blank(entry.value[0]) || static_cast<unsigned char>(entry.value[n - 1]) < 32)
+        std::abort();
       if (entry.value.capacity() != static_cast<std::uint32_t>(n) + 1) std::abort();  // stored exactly
     }
   }

@@ -28,7 +28,9 @@ IniFile& ini_file() {
 
 namespace {
 
-bool same_name(const RtString& a, const RtString& b) { return compare_ignoring_case(a.c_str(), b.c_str()) == 0; }
+bool same_name(const RtString& a, const RtString& b) {
+  return compare_ignoring_case(a.c_str(), b.c_str()) == 0;
+}
 bool is_empty_text(const RtString& s) { return s.c_str()[0] == 0; }  // as a C text
 
 IniSection* find_section(IniFile& ini, const RtString& name) {
@@ -113,7 +115,8 @@ class IniReader {
     if (*q != '=') return;
     const char* value = skip_blanks(q + 1);
     const char* value_end = value + std::strlen(value);
-    while (value_end > value && static_cast<unsigned char>(value_end[-1]) < 32) --value_end;  // tabs, CR, controls
+    while (value_end > value && static_cast<unsigned char>(value_end[-1]) < 32)
+      --value_end;                   // tabs, CR, controls
     if (value_end == value) return;  // an empty value is not stored
     pending_.entries.push_back(IniEntry{exact_text(p, key_end), exact_text(value, value_end)});
   }
@@ -189,7 +192,8 @@ void ini_open(const RtString& name) {
   ini_load(name);
 }
 
-RtString& ini_get(RtString& out, const RtString& section, const RtString& key, const RtString& default_value) {
+RtString& ini_get(RtString& out, const RtString& section, const RtString& key,
+                  const RtString& default_value) {
   IniSection* found = find_section(ini_file(), section);
   IniEntry* entry = found != nullptr ? find_entry(*found, key) : nullptr;
   out.assign(entry != nullptr ? entry->value : default_value);

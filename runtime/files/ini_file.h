@@ -45,14 +45,16 @@ struct IniEntry {
 };
 
 struct IniSection {
-  RtString name;                  // as written in the file; may be empty
-  std::vector<IniEntry> entries;  // file order, then order of addition; a deletion moves the last into the gap
+  RtString name;  // as written in the file; may be empty
+  std::vector<IniEntry>
+      entries;  // file order, then order of addition; a deletion moves the last into the gap
 };
 
 struct IniFile {
-  std::vector<IniSection> sections;  // file order, then order of creation; a deletion moves the last into the gap
-  RtString file_name;                // what ini_save writes; empty when no file is open
-  bool changed = false;              // set by ini_put when the contents changed
+  std::vector<IniSection>
+      sections;          // file order, then order of creation; a deletion moves the last into the gap
+  RtString file_name;    // what ini_save writes; empty when no file is open
+  bool changed = false;  // set by ini_put when the contents changed
 };
 
 // The one INI object, created empty on first use.

@@ -21,8 +21,8 @@ constexpr std::int32_t blowfish_max_key_bytes = 72;
 
 // The working tables of one key.
 struct BlowfishState {
-  std::uint32_t p[18];     // round subkeys
-  std::uint32_t s[1024];   // S-boxes 0 to 3, 256 words each, box 0 first
+  std::uint32_t p[18];    // round subkeys
+  std::uint32_t s[1024];  // S-boxes 0 to 3, 256 words each, box 0 first
 };
 
 // The standard key schedule: the initial tables (the digits of pi), the P-array
@@ -38,7 +38,7 @@ void blowfish_decrypt_block(const BlowfishState& state, std::uint32_t& left, std
 
 namespace detail {
 // The initial tables: the fractional hexadecimal digits of pi.
-extern const std::uint32_t blowfish_initial_p[18];   // 0x243F6A88 ... 0x8979FB1B
+extern const std::uint32_t blowfish_initial_p[18];    // 0x243F6A88 ... 0x8979FB1B
 extern const std::uint32_t blowfish_initial_s[1024];  // 0xD1310BA6 ...
 }  // namespace detail
 

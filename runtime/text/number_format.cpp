@@ -73,10 +73,12 @@ int increment_digits(char* text, int n) {
 int write_fixed_magnitude(char* text, double magnitude, int decimals) {
   char* end = text + fixed_text_size - 1;
   if (magnitude == 0 || !is_halfway(magnitude, decimals)) {
-    return static_cast<int>(std::to_chars(text, end, magnitude, std::chars_format::fixed, decimals).ptr - text);
+    return static_cast<int>(std::to_chars(text, end, magnitude, std::chars_format::fixed, decimals).ptr -
+                            text);
   }
   // One decimal more is exact and ends in the 5; drop it (and a bare point), round up.
-  int n = static_cast<int>(std::to_chars(text, end, magnitude, std::chars_format::fixed, decimals + 1).ptr - text);
+  int n = static_cast<int>(std::to_chars(text, end, magnitude, std::chars_format::fixed, decimals + 1).ptr -
+                           text);
   n -= decimals == 0 ? 2 : 1;
   return increment_digits(text, n);
 }

@@ -170,7 +170,8 @@ Reduced reduce_positive(double x) {
   while (zeros < 86 && (bits_at(fl, 6, 191 - zeros) & 1) == 0) ++zeros;
   const std::uint64_t mask53 = (std::uint64_t{1} << 53) - 1;
   double f_hi = static_cast<double>(bits_at(fl, 6, 192 - zeros - 53) & mask53) * power_of_two(-(zeros + 53));
-  double f_lo = static_cast<double>(bits_at(fl, 6, 192 - zeros - 106) & mask53) * power_of_two(-(zeros + 106));
+  double f_lo =
+      static_cast<double>(bits_at(fl, 6, 192 - zeros - 106) & mask53) * power_of_two(-(zeros + 106));
   DD r = two_prod(f_hi, pio2_hi);  // (f_hi + f_lo) * pi/2
   r = fast_two_sum(r.hi, r.lo + (f_hi * pio2_lo + f_lo * pio2_hi));
   if (negative) r = {-r.hi, -r.lo};
@@ -195,7 +196,8 @@ double sin_kernel(double x, double y) {
              z * (-0.0001984126984126984 +
                   z * (2.7557319223985893e-06 +
                        z * (-2.505210838544172e-08 +
-                            z * (1.6059043836821613e-10 + z * (-7.647163731819816e-13 + z * 2.8114572543455206e-15)))));
+                            z * (1.6059043836821613e-10 +
+                                 z * (-7.647163731819816e-13 + z * 2.8114572543455206e-15)))));
   return x - ((z * (0.5 * y - v * r) - y) - v * s1);
 }
 
@@ -274,14 +276,15 @@ constexpr DD atan_eighths[9] = {
 // atan(u) - u for |u| <= 1/16.
 double atan_series_tail(double u) {
   double z = u * u;
-  double p = -0.3333333333333333 +  // -1/3, 1/5, ... 1/21
-             z * (0.2 + z * (-0.14285714285714285 +
-                             z * (0.1111111111111111 +
-                                  z * (-0.09090909090909091 +
-                                       z * (0.07692307692307693 +
-                                            z * (-0.06666666666666667 +
-                                                 z * (0.058823529411764705 +
-                                                      z * (-0.05263157894736842 + z * 0.047619047619047616))))))));
+  double p =
+      -0.3333333333333333 +  // -1/3, 1/5, ... 1/21
+      z * (0.2 + z * (-0.14285714285714285 +
+                      z * (0.1111111111111111 +
+                           z * (-0.09090909090909091 +
+                                z * (0.07692307692307693 +
+                                     z * (-0.06666666666666667 +
+                                          z * (0.058823529411764705 +
+                                               z * (-0.05263157894736842 + z * 0.047619047619047616))))))));
   return u * z * p;
 }
 
@@ -302,7 +305,7 @@ double atan_unit(DD t) {
 // atan(t) for t >= 0 (infinity included), t = t.hi + t.lo.
 double atan_positive(DD t) {
   if (t.hi <= 1) return atan_unit(t);
-  if (t.hi > 1e290) return pio2_hi - (1 / t.hi - pio2_lo);  // past where 1/t needs two doubles
+  if (t.hi > 1e290) return pio2_hi - (1 / t.hi - pio2_lo);    // past where 1/t needs two doubles
   return pio2_hi - (atan_unit(dd_div({1, 0}, t)) - pio2_lo);  // atan(t) = pi/2 - atan(1/t)
 }
 
@@ -409,16 +412,17 @@ double log(double x) noexcept {
   double hfsq = 0.5 * f * f;
   double s = f / (2 + f);
   double z = s * s;
-  double r = z * (0.6666666666666666 +  // 2/3, 2/5, ... 2/25: the series of 2 atanh(s) / s - 2
-                  z * (0.4 + z * (0.2857142857142857 +
-                                  z * (0.2222222222222222 +
-                                       z * (0.18181818181818182 +
-                                            z * (0.15384615384615385 +
-                                                 z * (0.13333333333333333 +
-                                                      z * (0.11764705882352941 +
-                                                           z * (0.10526315789473684 +
-                                                                z * (0.09523809523809523 +
-                                                                     z * (0.08695652173913043 + z * 0.08)))))))))));
+  double r =
+      z * (0.6666666666666666 +  // 2/3, 2/5, ... 2/25: the series of 2 atanh(s) / s - 2
+           z * (0.4 + z * (0.2857142857142857 +
+                           z * (0.2222222222222222 +
+                                z * (0.18181818181818182 +
+                                     z * (0.15384615384615385 +
+                                          z * (0.13333333333333333 +
+                                               z * (0.11764705882352941 +
+                                                    z * (0.10526315789473684 +
+                                                         z * (0.09523809523809523 +
+                                                              z * (0.08695652173913043 + z * 0.08)))))))))));
   double dk = k;
   return dk * ln2_hi - ((hfsq - (s * (hfsq + r) + dk * ln2_lo)) - f);
 }
@@ -435,18 +439,19 @@ DD log_dd(double x) {
   DD s2 = dd_mul(s, s);
   DD s3 = dd_mul(s2, s);
   double z = s2.hi;
-  double tail = 0.4 +  // 2/5, 2/7, ... 2/29: 2 atanh(s) = 2s + 2s^3/3 + s^3 z tail
-                z * (0.2857142857142857 +
-                     z * (0.2222222222222222 +
-                          z * (0.18181818181818182 +
-                               z * (0.15384615384615385 +
-                                    z * (0.13333333333333333 +
-                                         z * (0.11764705882352941 +
-                                              z * (0.10526315789473684 +
-                                                   z * (0.09523809523809523 +
-                                                        z * (0.08695652173913043 +
-                                                             z * (0.08 + z * (0.07407407407407407 +
-                                                                              z * 0.06896551724137931)))))))))));
+  double tail =
+      0.4 +  // 2/5, 2/7, ... 2/29: 2 atanh(s) = 2s + 2s^3/3 + s^3 z tail
+      z * (0.2857142857142857 +
+           z * (0.2222222222222222 +
+                z * (0.18181818181818182 +
+                     z * (0.15384615384615385 +
+                          z * (0.13333333333333333 +
+                               z * (0.11764705882352941 +
+                                    z * (0.10526315789473684 +
+                                         z * (0.09523809523809523 +
+                                              z * (0.08695652173913043 +
+                                                   z * (0.08 + z * (0.07407407407407407 +
+                                                                    z * 0.06896551724137931)))))))))));
   constexpr DD two_thirds = {0.6666666666666666, 3.700743415417188e-17};
   DD log_m = dd_add(dd_add({2 * s.hi, 2 * s.lo}, dd_mul(s3, two_thirds)), {s3.hi * z * tail, 0});
   return dd_add(dd_mul_d(ln2, k), log_m);
@@ -458,18 +463,20 @@ double exp_dd(DD z) {
   double n = std::floor(z.hi * 1.4426950408889634 + 0.5);  // 1 / ln2
   DD r = dd_add(z, dd_mul_d({-ln2.hi, -ln2.lo}, n));
   r = {r.hi * (1.0 / 256), r.lo * (1.0 / 256)};
-  double tail = 0.041666666666666664 +  // 1/4!, ... 1/11!
-                r.hi * (0.008333333333333333 +
-                        r.hi * (0.001388888888888889 +
-                                r.hi * (0.0001984126984126984 +
-                                        r.hi * (2.48015873015873e-05 +
-                                                r.hi * (2.7557319223985893e-06 +
-                                                        r.hi * (2.755731922398589e-07 + r.hi * 2.505210838544172e-08))))));
+  double tail =
+      0.041666666666666664 +  // 1/4!, ... 1/11!
+      r.hi *
+          (0.008333333333333333 +
+           r.hi * (0.001388888888888889 +
+                   r.hi * (0.0001984126984126984 +
+                           r.hi * (2.48015873015873e-05 +
+                                   r.hi * (2.7557319223985893e-06 +
+                                           r.hi * (2.755731922398589e-07 + r.hi * 2.505210838544172e-08))))));
   constexpr DD sixth = {0.16666666666666666, 9.25185853854297e-18};
   DD q = dd_add(sixth, dd_mul_d(r, tail));
   q = dd_add({0.5, 0}, dd_mul(r, q));
   q = dd_add({1, 0}, dd_mul(r, q));
-  DD e = dd_mul(r, q);  // e^(r/256) - 1
+  DD e = dd_mul(r, q);                                           // e^(r/256) - 1
   for (int i = 0; i < 8; ++i) e = dd_mul(e, dd_add(e, {2, 0}));  // (1 + e)^2 - 1
   double y = dd_add({1, 0}, e).hi;
   int ni = static_cast<int>(n);
@@ -478,7 +485,9 @@ double exp_dd(DD z) {
 }
 
 bool is_integer(double y) { return std::isfinite(y) && std::floor(y) == y; }
-bool is_odd_integer(double y) { return is_integer(y) && std::fabs(y) < 9007199254740992.0 && std::fmod(y, 2) != 0; }
+bool is_odd_integer(double y) {
+  return is_integer(y) && std::fabs(y) < 9007199254740992.0 && std::fmod(y, 2) != 0;
+}
 
 }  // namespace
 

@@ -19,10 +19,10 @@ namespace zbx::portable_math {
 double sin(double x) noexcept;
 double cos(double x) noexcept;
 double tan(double x) noexcept;
-double asin(double x) noexcept;            // NaN outside -1 to 1
-double acos(double x) noexcept;            // NaN outside -1 to 1
+double asin(double x) noexcept;             // NaN outside -1 to 1
+double acos(double x) noexcept;             // NaN outside -1 to 1
 double atan2(double y, double x) noexcept;  // -pi to pi
-double log(double x) noexcept;             // natural logarithm
+double log(double x) noexcept;              // natural logarithm
 double pow(double x, double y) noexcept;
 
 }  // namespace zbx::portable_math

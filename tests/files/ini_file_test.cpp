@@ -1,5 +1,4 @@
 #include "runtime/files/ini_file.h"
-#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "runtime/files/native_path.h"
 #include "runtime/text/compare.h"
 #include "tests/files/channel_archive_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace zbx {
 namespace {
@@ -45,7 +45,8 @@ class IniFileTest : public ::testing::Test {
     std::string text;
     for (const IniSection& section : ini_file().sections) {
       text += "[" + text_of(section.name) + "]";
-      for (const IniEntry& entry : section.entries) text += " " + text_of(entry.key) + "=" + text_of(entry.value);
+      for (const IniEntry& entry : section.entries)
+        text += " " + text_of(entry.key) + "=" + text_of(entry.value);
       text += ";";
     }
     return text;
@@ -223,7 +224,8 @@ TEST_F(IniFileTest, WithoutAnOpenFileNothingIsWritten) {
 // --- saving -------------------------------------------------------------------------------
 
 TEST_F(IniFileTest, OpeningAnotherFileWritesTheFirstInTheSavedFormat) {
-  test::write_file(path("first.ini"), "; comment\n[Video]\n  width = 640 \nheight=480\n\n[Audio]\nvolume=7\n");
+  test::write_file(path("first.ini"),
+                   "; comment\n[Video]\n  width = 640 \nheight=480\n\n[Audio]\nvolume=7\n");
   open("first.ini");
   ini_put("video", "width", "1024");
   ini_put("Net", "port", "27910");

@@ -1,5 +1,4 @@
 #include "runtime/text/number_format.h"
-#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "tests/support/test_support.h"
 
 namespace zbx {
 namespace {
@@ -36,10 +37,17 @@ TEST(NumberFormat, IntegersRightAlignedNeverCut) {
     std::int32_t value;
     const char* text;
   } cases[] = {
-      {4, 7, "   7"},       {-4, 7, "7   "},         {3, 12345, "12345"},
-      {4.9, 7, "   7"},     {-4.9, 7, "7   "},       {0, 7, "7"},
-      {0.5, -7, "-7"},      {5, -42, "  -42"},       {-5, -42, "-42  "},
-      {1, 0, "0"},          {12, INT32_MIN, " -2147483648"},
+      {4, 7, "   7"},
+      {-4, 7, "7   "},
+      {3, 12345, "12345"},
+      {4.9, 7, "   7"},
+      {-4.9, 7, "7   "},
+      {0, 7, "7"},
+      {0.5, -7, "-7"},
+      {5, -42, "  -42"},
+      {-5, -42, "-42  "},
+      {1, 0, "0"},
+      {12, INT32_MIN, " -2147483648"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(int_field(c.width, c.value), c.text) << "width " << c.width << " value " << c.value;
@@ -73,11 +81,11 @@ TEST(NumberFormat, RealsRoundedToTheirDecimals) {
       {-8, 2, 3.14159, "3.14    "},
       {0, 0, 3.7, "4"},
       {0, 3, 1, "1.000"},
-      {6, 1, -2.25, "  -2.3"},       // exactly halfway: away from zero
-      {0, 2, 1.005, "1.00"},         // the double is 1.00499999999999989...
-      {0, 2, 9.995, "9.99"},         // 9.99499999999999957...
-      {0, 1, 0.05, "0.1"},           // 0.05000000000000000277...
-      {0, 3, 2.0005, "2.001"},       // 2.00050000000000007...
+      {6, 1, -2.25, "  -2.3"},                 // exactly halfway: away from zero
+      {0, 2, 1.005, "1.00"},                   // the double is 1.00499999999999989...
+      {0, 2, 9.995, "9.99"},                   // 9.99499999999999957...
+      {0, 1, 0.05, "0.1"},                     // 0.05000000000000000277...
+      {0, 3, 2.0005, "2.001"},                 // 2.00050000000000007...
       {0, 20, 0.1, "0.10000000000000000555"},  // every digit is the double's own
       {0, 0, 1e20, "100000000000000000000"},
       {0, 5, 5e-324, "0.00000"},
@@ -95,13 +103,16 @@ TEST(NumberFormat, HalfwayValuesRoundAwayFromZero) {
     double decimals, value;
     const char* text;
   } cases[] = {
-      {0, 0.5, "1"},    {0, 1.5, "2"},    {0, 2.5, "3"},       {0, -2.5, "-3"},    {0, 9.5, "10"},
-      {0, 99.5, "100"}, {2, 0.125, "0.13"}, {2, 0.375, "0.38"}, {1, 0.25, "0.3"}, 
-      {1, -0.25, "-0.3"}, {3, 0.0625, "0.063"},
-      {29, 9.31322574615478515625e-10, "0.00000000093132257461547851563"},  // 2^-30
+      {0, 0.5, "1"},        {0, 1.5, "2"},
+      {0, 2.5, "3"},        {0, -2.5, "-3"},
+      {0, 9.5, "10"},       {0, 99.5, "100"},
+      {2, 0.125, "0.13"},   {2, 0.375, "0.38"},
+      {1, 0.25, "0.3"},     {1, -0.25, "-0.3"},
+      {3, 0.0625, "0.063"}, {29, 9.31322574615478515625e-10, "0.00000000093132257461547851563"},  // 2^-30
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(real_field(0, c.decimals, c.value), c.text) << "decimals " << c.decimals << " value " << c.value;
+    EXPECT_EQ(real_field(0, c.decimals, c.value), c.text)
+        << "decimals " << c.decimals << " value " << c.value;
   }
 }
 

@@ -1,11 +1,11 @@
 #include "runtime/text/text_cipher.h"
-#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "runtime/text/string_functions.h"
+#include "tests/support/test_support.h"
 
 namespace zbx {
 namespace {
@@ -32,10 +32,12 @@ std::string decrypt(const std::string& key, const std::string& cipher) {
 TEST(TextCipher, HalvesAreLittleEndian) {
   const std::string zeros(8, '\0');
   EXPECT_EQ(encrypt(zeros, zeros), "4597f94e78dd9861");  // usual: 4EF99745 6198DD78
-  EXPECT_EQ(encrypt(std::string(8, '\xff'), std::string(8, '\xff')), "d56f86518acb5eb8");  // 51866FD5 B85ECB8A
+  EXPECT_EQ(encrypt(std::string(8, '\xff'), std::string(8, '\xff')),
+            "d56f86518acb5eb8");  // 51866FD5 B85ECB8A
   EXPECT_EQ(encrypt("\x01\x23\x45\x67\x89\xab\xcd\xef", std::string(8, '\x11')), "80c3f96196b08122");
   // Key FEDCBA9876543210, usual plain 0123456789ABCDEF -> 0ACEAB0FC6A0A28D.
-  EXPECT_EQ(encrypt("\xfe\xdc\xba\x98\x76\x54\x32\x10", "\x67\x45\x23\x01\xef\xcd\xab\x89"), "0fabce0a8da2a0c6");
+  EXPECT_EQ(encrypt("\xfe\xdc\xba\x98\x76\x54\x32\x10", "\x67\x45\x23\x01\xef\xcd\xab\x89"),
+            "0fabce0a8da2a0c6");
 }
 
 TEST(TextCipher, EmptyTextStaysEmpty) {

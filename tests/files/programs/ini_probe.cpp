@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "runtime/core/console_io.h"
-#include "runtime/program/program_entry.h"
 #include "runtime/files/ini_file.h"
+#include "runtime/program/program_entry.h"
 
 namespace {
 
