@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runtime/files/file_replace.h"
 #include "runtime/files/media_archive.h"

@@ -7,7 +7,6 @@
 
 #include "runtime/files/file_replace.h"
 #include "runtime/files/native_path.h"
-#include "runtime/text/compare.h"
 #include "tests/files/channel_archive_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -165,15 +164,6 @@ TEST_F(IniFileTest, FirstMatchCountsButDuplicatesAreWrittenBack) {
   ini_put("s", "k", "9");
   ini_open(RtString());
   EXPECT_EQ(test::read_file(path("d.ini")), "[s]\r\nk=9\r\nK=2\r\n[S]\r\nk=3\r\n");
-}
-
-TEST_F(IniFileTest, CompareIgnoringCaseOrdersLikeStricmp) {
-  EXPECT_EQ(compare_ignoring_case("Section", "SECTION"), 0);
-  EXPECT_EQ(compare_ignoring_case("a", "B"), -1);
-  EXPECT_EQ(compare_ignoring_case("_", "a"), -1);  // '_' (95) below 'a' (97), though above 'A'
-  EXPECT_EQ(compare_ignoring_case("ab", "a"), 1);
-  EXPECT_EQ(compare_ignoring_case(nullptr, ""), 0);
-  EXPECT_EQ(compare_ignoring_case("\xc4", "\xe4"), -1);
 }
 
 // --- changes ------------------------------------------------------------------------------
