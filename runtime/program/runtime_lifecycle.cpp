@@ -10,6 +10,7 @@
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
 #include "runtime/files/file_channels.h"
+#include "runtime/files/ini_file.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/net/socket_layer.h"
 #include "runtime/net/socket_table.h"
@@ -39,10 +40,22 @@ void enter_executable_folder() {
   platform::file_calls().set_current_directory(to_native_separators(folder.c_str()).c_str());
 }
 
+// --- process exit ------------------------------------------------------------------
+
+// Runs when the process exits, after the program's end (runtime_end's exit or
+// a return from main): what subsystems hold in memory goes to disk.
+void process_exit_steps() {
+  // (the indexed line-file cache registers its own write-back on first use,
+  // so it runs before this step: line files)
+  ini_release();
+  // (unload the bound system libraries: library binding)
+}
+
 // --- static initialisation ---------------------------------------------------------
 
 // Runs while the program's statics are set up, in this order.
 void static_steps() noexcept {
+  std::atexit(process_exit_steps);
   // (register the program's dynamic-library entries: library binding)
   clear_socket_table();
   empty_file_channels();
