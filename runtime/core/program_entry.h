@@ -23,7 +23,8 @@ RtString& join_arguments(RtString& out, int argc, const char* const* argv);
 // The entry sequence: join the arguments into command_line(), call
 // init_app_settings, runtime_start, reset the error fields, run app_main, give
 // the loop hook its turn, runtime_end. Returns app_main's result only when
-// runtime_end returns (an end already under way); the process exit code is 0.
+// runtime_end returns (an end already under way); the process exit code is
+// end_exit_code(), 0 unless the program set another.
 int program_entry(int argc, const char* const* argv, void (*init_app_settings)(), int (*app_main)());
 
 }  // namespace zbx

@@ -30,6 +30,10 @@ RtString& application_name() noexcept { return runtime_state().application_name;
 
 platform::WindowHandle console_window() noexcept { return runtime_state().console_window; }
 
+void set_end_exit_code(int code) noexcept { runtime_state().end_exit_code = code; }
+
+int end_exit_code() noexcept { return runtime_state().end_exit_code; }
+
 RtString executable_folder() {
   std::string path = executable_path_text();
   std::size_t cut = path.find_last_of("/\\");
@@ -122,7 +126,7 @@ void runtime_end() {
   std::fflush(stdout);
   std::fputs("exit\n", stdout);
   std::fflush(stdout);
-  std::exit(0);
+  std::exit(state.end_exit_code);
 }
 
 }  // namespace zbx

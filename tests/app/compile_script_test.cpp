@@ -12,7 +12,7 @@
 #include "app/compile_script.h"
 #include "app/distribution.h"
 #include "app/toolchain_setup.h"
-#include "runtime/platform/build_script.h"
+#include "app/build_script.h"
 #include "runtime/platform/system_paths.h"
 #include "runtime/zbx.h"
 #include "tests/support/test_support.h"
@@ -91,19 +91,19 @@ TEST(ScriptQuoting, EachArgumentAsTheInterpreterNeedsIt) {
       {"a\\b c", "'a\\b c'", "\"a\\b c\""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::quote_script_argument(c.argument), on_windows() ? c.windows : c.posix) << c.argument;
+    EXPECT_EQ(quote_script_argument(c.argument), on_windows() ? c.windows : c.posix) << c.argument;
   }
 }
 
 TEST(ScriptQuoting, RunCommandAndNames) {
   if (on_windows()) {
-    EXPECT_EQ(platform::script_run_command("C:\\T\\compile_html5.bat"), "C:\\T\\compile_html5.bat");
-    EXPECT_EQ(platform::script_run_command("C:\\My Temp\\c.bat"), "\"C:\\My Temp\\c.bat\"");
-    EXPECT_STREQ(platform::tool_file_name(), "pyrolan.exe");
+    EXPECT_EQ(script_run_command("C:\\T\\compile_html5.bat"), "C:\\T\\compile_html5.bat");
+    EXPECT_EQ(script_run_command("C:\\My Temp\\c.bat"), "\"C:\\My Temp\\c.bat\"");
+    EXPECT_STREQ(tool_file_name(), "pyrolan.exe");
   } else {
-    EXPECT_EQ(platform::script_run_command("/tmp/x/compile_html5.sh"), "/bin/sh '/tmp/x/compile_html5.sh'");
-    EXPECT_EQ(platform::script_run_command("/tmp/it's/c.sh"), "/bin/sh '/tmp/it'\\''s/c.sh'");
-    EXPECT_STREQ(platform::tool_file_name(), "pyrolan");
+    EXPECT_EQ(script_run_command("/tmp/x/compile_html5.sh"), "/bin/sh '/tmp/x/compile_html5.sh'");
+    EXPECT_EQ(script_run_command("/tmp/it's/c.sh"), "/bin/sh '/tmp/it'\\''s/c.sh'");
+    EXPECT_STREQ(tool_file_name(), "pyrolan");
   }
 }
 
