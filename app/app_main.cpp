@@ -4,6 +4,7 @@
 #include "app/app_values.h"
 #include "app/compile_script.h"
 #include "app/distribution.h"
+#include "app/exit_status.h"
 #include "app/project.h"
 #include "app/toolchain_setup.h"
 #include "app/usage.h"
@@ -13,21 +14,10 @@ namespace zbx::app {
 
 namespace {
 
-// Exit statuses besides 0 (built and distributed) and the driver's own.
-const int failure_status = 1;  // anything pyrolan refused or could not do
-const int bare_status = 2;     // called without arguments: only the usage text
-
 // Leave status for the end and return it (the entry's result is not used).
 int finish(int status) {
   set_end_exit_code(status);
   return status;
-}
-
-// The status for a driver that failed with code. A status whose low byte is
-// 0 would read as success where only that byte reaches the caller (posix).
-int failed_compile_status(std::uint32_t code) {
-  if (code % 256 == 0) return failure_status;
-  return static_cast<int>(static_cast<std::int32_t>(code));
 }
 
 void report_failed_compile(std::uint32_t code) {
