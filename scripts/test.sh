@@ -232,8 +232,10 @@ PY
 
 # --- end to end -------------------------------------------------------------------
 
+# Every tests/e2e/*.sh, one after the other; pages' screenshots go to the logs.
 run_e2e() {
   local script status=0 found=0
+  export ZBX_TEST_LOGS=$logs CMAKE_BUILD_PARALLEL_LEVEL=$jobs
   for script in "$repo/tests/e2e/"*.sh; do
     [ -f "$script" ] || continue
     found=1
