@@ -14,10 +14,8 @@ RtString& launch_folder_value() {
 }  // namespace
 
 void init_app_settings() {
-  RuntimeState& state = runtime_state();
-  state.display_width = 640;
-  state.display_height = 480;
-  state.debug_trace = 0;
+  // (display size 640 x 480: console-mode commands)
+  set_debug_trace(0);
   RtString name("pyrolan");
   program_name().swap(name);
   current_dir(launch_folder_value());  // before start-up changes into the tool's folder

@@ -118,7 +118,8 @@ TEST(FailedCompileStatus, TheDriversCodeUnlessItsLowByteReadsAsSuccess) {
 }
 
 // A script that is not there: Windows cannot start it at all; on posix the
-// shell starts and ends with its "cannot open" code. Neither reads as success.
+// shell starts and ends with its "cannot open" code (2 for dash, 127 for
+// bash). Neither reads as success.
 TEST(RunCompileScript, MissingScriptIsNoSuccess) {
   std::string folder = test::make_temp_dir("no-script");
   std::string path = test::native_path(folder + "/" + compile_script_name());
@@ -128,7 +129,7 @@ TEST(RunCompileScript, MissingScriptIsNoSuccess) {
   } else {
     EXPECT_TRUE(run.started);
     EXPECT_TRUE(run.status_known);
-    EXPECT_EQ(run.exit_code, 127u);
+    EXPECT_NE(run.exit_code, 0u);
   }
   test::remove_tree(folder);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/platform_info.h"
 #include "runtime/platform/system_paths.h"
+#include "runtime/program/platform_info.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +92,7 @@ struct Sandbox {
   std::string app;       // the project's Game.app folder
   std::string record;    // what em++ saw
   std::string config;    // the per-user configuration file pyrolan keeps
+  std::string tool_folder;  // this sandbox's own copy of pyrolan and its template
   bool config_existed = false;  // Windows: a file found there before, put back afterwards
   std::string saved_config;
   std::vector<std::pair<std::string, std::string>> env;
@@ -110,6 +111,13 @@ struct Sandbox {
     write_file(app + "/Media/greeting.txt", "hello\n");
     write_file(app + "/main.cpp", "int main() {}\n");
     write_sdk(sdk);
+    // A private copy: every first start opens the template beside the tool
+    // for reading, shared with nobody, so two runs of one shared copy (another
+    // test module, another program) could make each other's copy fail.
+    tool_folder = root + "/bin";
+    fs::create_directories(tool_folder);
+    fs::copy_file(bin_dir() + "/" + exe_name("pyrolan"), tool_folder + "/" + exe_name("pyrolan"));
+    fs::copy_file(bin_dir() + "/emscripten.conf", tool_folder + "/emscripten.conf");
     env = {{"HOME", root + "/home"},
            {"XDG_DATA_HOME", data},
            {"LOCALAPPDATA", native(data)},
@@ -162,7 +170,7 @@ struct Sandbox {
   ProgramResult run(const std::vector<std::string>& args, const std::string& tool = "") {
     ProgramOptions options;
     options.env = env;
-    ProgramResult result = run_program(tool.empty() ? bin_dir() + "/" + exe_name("pyrolan") : tool, args, options);
+    ProgramResult result = run_program(tool.empty() ? tool_folder + "/" + exe_name("pyrolan") : tool, args, options);
     result.out = without_cr(result.out);
     result.err = without_cr(result.err);
     return result;
@@ -211,7 +219,7 @@ TEST(PyrolanBuild, FirstRunWritesTheScriptRunsItAndDistributes) {
             (std::vector<std::string>{"-O2", "-o", "Game.html", "main.cpp", "--preload-file", "Media"}));
   EXPECT_EQ(recorded_one(record, "EMSDK"), native(box.sdk));
   EXPECT_EQ(recorded_one(record, "EM_CONFIG"), box.config_file());
-  EXPECT_EQ(recorded_one(record, "ZBX_JS_ROOT"), native(parent_of(bin_dir())));
+  EXPECT_EQ(recorded_one(record, "ZBX_JS_ROOT"), native(parent_of(box.tool_folder)));
   EXPECT_EQ(recorded_one(record, "FAKE_EMSDK_ENV"), "sourced");
   EXPECT_EQ(recorded_one(record, "cwd"), box.app);
 
@@ -504,7 +512,7 @@ TEST(PyrolanBuild, CopyThatFailsPartWayKeepsThePreviousRelease) {
   make_executable(box.sdk + "/em++");
   box.set("FAKE_EMXX_PAGE_BYTES", "20000");
   std::string launcher = box.root + "/limited.sh";
-  write_file(launcher, "trap '' XFSZ\nulimit -S -f 1\nexec '" + bin_dir() + "/pyrolan' \"$@\"\n");
+  write_file(launcher, "trap '' XFSZ\nulimit -S -f 1\nexec '" + box.tool_folder + "/pyrolan' \"$@\"\n");
   std::vector<std::string> args = {launcher};
   args.insert(args.end(), standard_args.begin(), standard_args.end());
   ProgramResult result = box.run(args, "/bin/sh");
@@ -585,12 +593,12 @@ TEST(PyrolanRefusal, MissingProjectVariablesWriteNothing) {
     ProgramOptions options;
     options.env = box.env;
     options.cwd = cwd;
-    ProgramResult result = run_program(bin_dir() + "/" + exe_name("pyrolan"), standard_args, options);
+    ProgramResult result = run_program(box.tool_folder + "/" + exe_name("pyrolan"), standard_args, options);
     std::string expected = missing_variable_text(c.first);
     if (c.second != nullptr) expected += missing_variable_text(c.second);
     EXPECT_EQ(without_cr(result.out), expected + nothing_compiled + "exit\n") << c.first;
     EXPECT_EQ(result.exit_code, 1);
-    expect_nothing_written(box, bin_dir(), cwd);
+    expect_nothing_written(box, box.tool_folder, cwd);
   }
 }
 
@@ -602,7 +610,7 @@ TEST(PyrolanRefusal, MissingAppFolderCompilesNothing) {
   EXPECT_EQ(result.out, "The project's folder " + box.project +
                             "/Other.app does not exist: it holds the sources and the Media folder "
                             "(<PROJECT_PATH>/<PROJECT_NAME>.app). Nothing compiled.\nexit\n");
-  expect_nothing_written(box, bin_dir(), bin_dir());
+  expect_nothing_written(box, box.tool_folder, box.tool_folder);
 }
 
 // A relative PROJECT_PATH counts from where pyrolan was started, not from
@@ -613,7 +621,7 @@ TEST(PyrolanBuild, RelativeProjectPathCountsFromTheStartFolder) {
   ProgramOptions options;
   options.env = box.env;
   options.cwd = box.root;
-  ProgramResult result = run_program(bin_dir() + "/" + exe_name("pyrolan"), standard_args, options);
+  ProgramResult result = run_program(box.tool_folder + "/" + exe_name("pyrolan"), standard_args, options);
   EXPECT_EQ(result.exit_code, 0) << result.out;
   EXPECT_EQ(without_cr(result.out), first_start_texts() + "distribute HTML5 to: " + box.dist() + "\nexit\n");
   EXPECT_EQ(recorded_one(box.record_lines(), "cwd"), box.app);
@@ -730,7 +738,7 @@ TEST(PyrolanUsage, FlagsAmongOtherArgumentsGoToTheDriver) {
 // lose its end silently, so it is refused whole.
 TEST(PyrolanLimits, CommandLineLongerThanTheSplitLimitIsRefused) {
   Sandbox box;
-  std::string tool = bin_dir() + "/" + exe_name("pyrolan");
+  std::string tool = box.tool_folder + "/" + exe_name("pyrolan");
   std::size_t taken = tool.size() + 2 + 1 + std::string("-o output.html main.cpp ").size();  // quotes, blanks
   std::vector<std::string> fits = {"-o", "output.html", "main.cpp", "-D" + std::string(8001 - taken - 2, 'x')};
   ProgramResult accepted = box.run(fits);
@@ -788,7 +796,7 @@ TEST(PyrolanBuild, FailedCompileCountsWhenTheParentIgnoresChildSignals) {
   Sandbox box;
   box.set("FAKE_EMXX_EXIT", "1");
   std::string launcher = box.root + "/ignoring.sh";
-  write_file(launcher, "trap '' CHLD\nexec '" + bin_dir() + "/pyrolan' \"$@\"\n");
+  write_file(launcher, "trap '' CHLD\nexec '" + box.tool_folder + "/pyrolan' \"$@\"\n");
   std::vector<std::string> args = {launcher};
   args.insert(args.end(), standard_args.begin(), standard_args.end());
   ProgramResult result = box.run(args, "/bin/sh");

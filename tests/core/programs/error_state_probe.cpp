@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/console_io.h"
 #include "runtime/core/error_state.h"
-#include "runtime/core/program_entry.h"
-#include "runtime/core/runtime_lifecycle.h"
+#include "runtime/program/program_entry.h"
+#include "runtime/program/runtime_lifecycle.h"
 
 namespace {
 
