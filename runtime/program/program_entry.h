@@ -33,7 +33,8 @@ struct ProgramDefinition {
 // command_line(), call the settings routine, runtime_start, reset the error
 // fields, run the main routine, run "ZBX_ON_LOOP" as the program's loop when
 // the program defines it, runtime_end. Returns the main routine's result only
-// when runtime_end returns (an end already under way); the process exit code is 0.
+// when runtime_end returns (an end already under way); the process exit code is
+// end_exit_code(), 0 unless the program set another.
 //   int main(int argc, char** argv) {
 //     return zbx::program_entry(argc, argv, {init_settings, game_main, kRoutines});
 //   }

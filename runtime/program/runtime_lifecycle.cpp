@@ -78,6 +78,10 @@ RtString& application_name() noexcept { return runtime_state().program.applicati
 
 void set_debug_trace(int flag) noexcept { runtime_state().program.debug_trace = flag; }
 
+void set_end_exit_code(int code) noexcept { runtime_state().lifecycle.end_exit_code = code; }
+
+int end_exit_code() noexcept { return runtime_state().lifecycle.end_exit_code; }
+
 platform::WindowHandle console_window() noexcept { return runtime_state().console.console_window; }
 
 RtString executable_folder() { return RtString(without_last_component(executable_path_text()).c_str()); }
@@ -173,7 +177,7 @@ void runtime_end() {
   std::fflush(stdout);
   std::fputs("exit\n", stdout);
   std::fflush(stdout);
-  std::exit(0);
+  std::exit(state.lifecycle.end_exit_code);
 }
 
 }  // namespace zbx

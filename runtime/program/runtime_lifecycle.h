@@ -19,9 +19,15 @@ namespace zbx {
 int runtime_start(void* instance, const char* name);
 
 // End the program: the end-on-line record when debug_trace is set, then
-// runtime_release(), then "exit" on standard output and exit code 0.
-// Returns at once, doing nothing, when an end is already under way.
+// runtime_release(), then "exit" on standard output and end_exit_code()
+// (0 unless set). Returns at once, doing nothing, when an end is already under way.
 void runtime_end();
+
+// The exit code runtime_end leaves. A program ends with 0 whatever happened;
+// a build tool that scripts and IDEs check sets its own, and a fatal error
+// then ends with that code as well. Set before the end; 0 at start.
+void set_end_exit_code(int code) noexcept;
+int end_exit_code() noexcept;
 
 // The release half of runtime_end: quit hook, channels, session, sockets,
 // code pages, archive slots, then "zbx is shut down" in the trace log.
