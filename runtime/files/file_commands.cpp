@@ -48,6 +48,8 @@ bool dir_exists(const RtString& path) { return is_directory(path.c_str()); }
 
 bool create_dir(const RtString& path) { return make_directory(path.c_str()); }
 
+bool create_private_dir(const RtString& path) { return make_private_directory(path.c_str()); }
+
 int remove_path(const RtString& path) { return delete_path(path.c_str()); }
 
 // --- the current directory ---------------------------------------------------------

@@ -22,6 +22,10 @@ bool file_exists(const RtString& path);
 bool dir_exists(const RtString& path);
 // Create one directory level (the parent must exist); true on success.
 bool create_dir(const RtString& path);
+// Create one directory level that only this user can use, or accept an
+// existing one that already is (make_private_directory); true when it may be
+// used. For folders in shared places such as the temporary folder.
+bool create_private_dir(const RtString& path);
 // delete_path: -1 when missing, the system's result for a file, non-zero
 // once a directory could be opened for removal (a non-empty one stays).
 int remove_path(const RtString& path);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace zbx::platform {
@@ -17,13 +18,25 @@ PathKind path_kind(const char* path) {
 
 bool make_directory(const char* path) { return mkdir(path, 0777) == 0; }
 
+bool make_private_directory(const char* path) {
+  if (mkdir(path, 0700) != 0 && errno != EEXIST) return false;
+  // Made just now or found: either way it must be ours alone. Another user
+  // may have made it first (in a shared folder) to plant files in it.
+  struct stat st;
+  return lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
 bool delete_file(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) return unlink(path) == 0;  // the link goes, never what it names
+  if (!S_ISREG(st.st_mode)) return false;             // a pipe or device is no file to replace
   // Windows refuses to delete a file opened without sharing; the runtime's
   // exclusive opens hold a lock, so a held lock refuses the deletion here too.
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd >= 0) {
-    struct stat st;
-    bool held = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) != 0;
+    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
     close(fd);
     if (held) return false;
   }
