@@ -111,7 +111,10 @@ RtString& compile_script_path(RtString& out) {
   folder_with_slashes(folder, temp);
   folder.append_text("/zembrix");
   RtString native(to_native_separators(folder.c_str()).c_str());
-  create_private_dir(native);  // an existing folder is no error unless others can use it
+  if (!create_private_dir(native)) {  // an existing folder is no error unless others can use it
+    out.assign_text("");                // there another user could swap the script: write none
+    return out;
+  }
   out.assign(native);
   out.append_char(platform::native_separator());
   out.append_text(platform::compile_script_name());
