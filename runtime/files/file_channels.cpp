@@ -1,6 +1,7 @@
 #include "runtime/files/file_channels.h"
 
 #include <cstring>
+#include <new>
 
 #include "runtime/core/error_state.h"
 #include "runtime/core/runtime_lifecycle.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int channel_count = 8;
 constexpr int error_file = 3;   // a failed open, read or write
 constexpr int error_range = 7;  // a channel number out of range
+constexpr int error_memory = 7;  // "out of memory": a text read that cannot be stored
 
 bool in_range(int ch) noexcept { return static_cast<unsigned>(ch) < channel_count; }
 
@@ -229,8 +231,23 @@ RtString& channel_read_text(RtString& out, int ch, std::int32_t n) {
     make_empty(out);
     return out;
   }
-  std::uint32_t room = static_cast<std::uint32_t>(n) + 32;
-  out.reserve(room, false);
+  // A native read delivers all n bytes or fails, so a count beyond what is
+  // left of the file (a length field of a data file, say) fails at once,
+  // without reserving it first. A memory file pads its end with zeros: there
+  // the count is the result's size.
+  if (file->handle != nullptr && n > file->file_size() - file->position) {
+    make_empty(out);
+    fatal(error_file);
+    return out;
+  }
+  std::uint32_t room = n < 0x7FFFFFFF - 32 ? static_cast<std::uint32_t>(n) + 32 : 0x7FFFFFFFu;
+  try {
+    out.reserve(room, false);
+  } catch (const std::bad_alloc&) {
+    make_empty(out);
+    fatal(error_memory);
+    return out;
+  }
   std::memset(out.data(), 0, room);
   if (file->read(out.data(), n)) {
     out.set_length(n);  // zero bytes inside count: the length is n

@@ -77,7 +77,9 @@ double channel_read_line_number(int ch);  // the line read by the text-to-real r
 int channel_read_line_integer(int ch);    // the line read by the text-to-int rules
 
 // Exactly n bytes (zero bytes kept; a memory file's missing tail reads as
-// zeros). n <= 0 gives the empty text and touches no channel.
+// zeros). n <= 0 gives the empty text and touches no channel. A native file
+// with fewer than n bytes left fails (fatal 3) before anything is reserved;
+// a result that cannot be stored is fatal 7 ("out of memory").
 RtString& channel_read_text(RtString& out, int ch, std::int32_t n);
 
 // --- typed writes (out of range: fatal 7; a failed write, also to a closed or
