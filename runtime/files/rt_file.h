@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/native_handle.h"
 
 namespace zbx {
@@ -60,6 +61,9 @@ struct RtFile {
   // failed read still moves it. Memory: n is cut at the block's end; succeeds
   // with fewer (or no) bytes there, fails when position is past the end.
   bool read(void* dst, std::int32_t n);
+  // Read up to n bytes (fewer only at the end): the count delivered, 0 at
+  // the end or on a failed read; position grows by that count.
+  std::int64_t read_up_to(void* dst, std::int32_t n);
   // Native only: all n bytes written. Never moves position or size.
   bool write(const void* src, std::int32_t n);
   // origin 1 = from position, 2 = from size, else from the start. The target
@@ -77,7 +81,9 @@ struct RtFile {
 
  private:
   std::int64_t read_chunk(char* dst, std::int32_t n);  // delivered count; position grows by it
-  bool open_native(const char* path, platform::NativeHandle (*open)(const char*), bool delete_first);
+  // One of the file call table's opens, after the checks every open makes.
+  using OpenCall = platform::NativeHandle (*platform::FileCalls::*)(const char*);
+  bool open_native(const char* path, OpenCall open, bool delete_first);
 };
 
 }  // namespace zbx

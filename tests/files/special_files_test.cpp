@@ -10,7 +10,7 @@
 #include <future>
 #include <string>
 
-#include "runtime/core/runtime_state.h"
+#include "runtime/core/error_state.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace zbx {
 namespace {
-
-int error_code() { return runtime_state().error_code; }
 
 bool is_root() {
   test::ProgramResult id = test::run_program("/usr/bin/id", {"-u"});

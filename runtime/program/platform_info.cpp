@@ -1,20 +1,21 @@
-#include "runtime/core/platform_info.h"
+#include "runtime/program/platform_info.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 
-#include "runtime/core/native_path_text.h"
+#include "runtime/core/path_separators.h"
 #include "runtime/core/random.h"
-#include "runtime/core/runtime_lifecycle.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/platform/machine_info.h"
+#include "runtime/platform/system_calls.h"
 #include "runtime/platform/system_paths.h"
 #include "runtime/platform/user_folders.h"
+#include "runtime/program/runtime_lifecycle.h"
 #include "runtime/text/string_functions.h"
 
 namespace zbx {
@@ -22,9 +23,6 @@ namespace zbx {
 namespace {
 
 const char* const no_data = "NO_DATA";
-
-VolumeSerialSource g_serial_source = nullptr;  // null: the system's
-UserFolderSource g_folder_source{};             // null fields: the system's
 
 // --- file steps -------------------------------------------------------------
 
@@ -71,7 +69,7 @@ std::string new_device_id() {
   std::uint32_t word2 = static_cast<std::uint32_t>(std::time(nullptr));
   std::uint32_t word3 = random_15() << 16;
   word3 |= static_cast<std::uint32_t>(c_library_rand());
-  double since_start = elapsed_raw() - runtime_state().start_time;
+  double since_start = elapsed_raw() - runtime_state().clock.start_time;
   std::uint32_t word4 = static_cast<std::uint32_t>(static_cast<std::int64_t>(since_start));
   word4 += random_15() * 65536u;
   return le_hex(word1) + le_hex(word2) + le_hex(word3) + le_hex(word4);
@@ -80,7 +78,7 @@ std::string new_device_id() {
 std::string appdata_folder();
 
 std::string device_id() {
-  std::uint32_t serial = g_serial_source != nullptr ? g_serial_source() : platform::volume_serial();
+  std::uint32_t serial = platform::machine_calls().volume_serial();
   if (serial != 0) return le_hex(serial ^ device_id_mask);
   std::string folder = appdata_folder();
   if (folder == no_data) return "FA17ED";  // nowhere to keep an identifier
@@ -120,14 +118,12 @@ std::string locale_text() {
 }
 
 std::string documents_text() {
-  std::string folder = g_folder_source.documents != nullptr ? g_folder_source.documents()
-                                                            : platform::documents_folder(console_window());
+  std::string folder = platform::machine_calls().documents_folder(console_window());
   return folder.empty() ? no_data : with_forward_slashes(folder);
 }
 
 std::string appdata_folder() {
-  std::string base = g_folder_source.local_appdata != nullptr ? g_folder_source.local_appdata()
-                                                              : platform::local_appdata_folder(console_window());
+  std::string base = platform::machine_calls().local_appdata_folder(console_window());
   if (base.empty()) return no_data;
   std::string folder = with_forward_slashes(base) + "/Zembrix";
   if (!is_directory(folder.c_str())) make_directory(folder.c_str());
@@ -166,18 +162,6 @@ std::string answer(const std::string& key) {
 }
 
 }  // namespace
-
-VolumeSerialSource set_volume_serial_source(VolumeSerialSource source) noexcept {
-  VolumeSerialSource previous = g_serial_source;
-  g_serial_source = source;
-  return previous;
-}
-
-UserFolderSource set_user_folder_source(UserFolderSource source) noexcept {
-  UserFolderSource previous = g_folder_source;
-  g_folder_source = source;
-  return previous;
-}
 
 RtString& platform_info(RtString& out, RtString& key) {
   to_upper(key);
