@@ -25,6 +25,7 @@
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/files/wildcard_match.h"
 #include "runtime/program/platform_info.h"
 #include "runtime/program/process.h"

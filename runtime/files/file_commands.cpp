@@ -103,7 +103,8 @@ void copy_file(const RtString& from, const RtString& to) {
   if (!copy_chunks(source, destination)) {
     source.close();
     destination.close();
-    delete_path(to.c_str());  // no half-copied file stays behind
+    delete_path(to.c_str());   // no half-copied file stays behind
+    raise_error(kErrorNoSuchFile);  // and the program learns the copy failed
   }
 }
 

@@ -49,7 +49,7 @@ void rename_file(const RtString& from, const RtString& to);
 // file can be copied out) to to, replacing it. A source found nowhere: nothing
 // happens, no error. Either file failing to open: error 3 (so copying a file
 // onto itself fails and leaves it as it was). A chunk (4096 bytes) that cannot
-// be read or written ends the copy without an error and deletes the destination.
+// be read or written ends the copy, deletes the destination and raises error 3.
 void copy_file(const RtString& from, const RtString& to);
 
 // --- attributes ---------------------------------------------------------------

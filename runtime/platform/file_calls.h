@@ -43,6 +43,7 @@ struct FileCalls {
   bool (*remove_directory)(const char* path);             // an empty one
   int (*remove_directory_while_open)(const char* path);   // -1 when it cannot be opened
   bool (*move_path)(const char* from, const char* to);    // the target must not exist
+  bool (*replace_path)(const char* from, const char* to);  // in one step, replacing the target
 
   // --- the current directory (current_directory.h) ---
   std::string (*current_directory)();               // empty on failure

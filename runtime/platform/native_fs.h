@@ -38,4 +38,9 @@ int remove_directory_while_open(const char* path);
 // that the target does not exist (posix rename would replace it).
 bool move_path(const char* from, const char* to);
 
+// Put the file from in the place of the file to in one step (both in the same
+// folder), replacing to when it exists; true on success. A file the runtime
+// holds open is not replaced. posix: rename. win32: MoveFileEx, replacing.
+bool replace_path(const char* from, const char* to);
+
 }  // namespace zbx::platform

@@ -27,20 +27,27 @@ bool make_private_directory(const char* path) {
          (st.st_mode & 077) == 0;
 }
 
+namespace {
+
+// Windows refuses to delete or replace a file opened without sharing; the
+// runtime's exclusive opens hold a lock, so a held lock refuses it here too.
+bool held_open(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st;
+  bool held = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) != 0;
+  close(fd);
+  return held;
+}
+
+}  // namespace
+
 bool delete_file(const char* path) {
   struct stat st;
   if (lstat(path, &st) != 0) return false;
   if (S_ISLNK(st.st_mode)) return unlink(path) == 0;  // the link goes, never what it names
   if (!S_ISREG(st.st_mode)) return false;             // a pipe or device is no file to replace
-  // Windows refuses to delete a file opened without sharing; the runtime's
-  // exclusive opens hold a lock, so a held lock refuses the deletion here too.
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd >= 0) {
-    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-    close(fd);
-    if (held) return false;
-  }
-  return unlink(path) == 0;
+  return !held_open(path) && unlink(path) == 0;
 }
 
 bool remove_directory(const char* path) { return rmdir(path) == 0; }
@@ -54,5 +61,7 @@ int remove_directory_while_open(const char* path) {
 }
 
 bool move_path(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
+bool replace_path(const char* from, const char* to) { return !held_open(to) && std::rename(from, to) == 0; }
 
 }  // namespace zbx::platform
