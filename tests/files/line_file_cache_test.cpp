@@ -205,7 +205,7 @@ std::string numbered_lines(int count) {
 }
 
 TEST_F(LineFiles, AWriteBackThatFailsPartWayKeepsTheOldFile) {
-  const std::string old = numbered_lines(80);  // 1690 bytes
+  const std::string old = numbered_lines(68);  // 1690 bytes
   for (auto fault : {&full_disk, &full_after_1024}) {
     test::write_file(path("scores.txt"), old);
     put_line(path("scores.txt").c_str(), 3, "changed");
@@ -371,6 +371,27 @@ TEST_F(LineFiles, DirtyCacheIsWrittenBackWhenTheProcessExits) {
   result = test::run_program("file_channels_probe", {"put-line", path("fresh.txt"), "1", "x"}, options);
   EXPECT_EQ(without_cr(result.out), "error: 3\nstored\nexit\n");  // the failed load of a new file
   EXPECT_EQ(test::read_file(path("fresh.txt")), "\r\nx\r\n");
+}
+
+// The real system's file size limit (Linux, 1024 bytes) hits the write-back
+// at process exit part way: the old 1690 bytes stay, nothing is left beside.
+TEST_F(LineFiles, AFileSizeLimitAtTheExitWriteBackKeepsTheOldFile) {
+  if (test::on_windows() || !test::path_exists("/usr/bin/prlimit")) GTEST_SKIP() << "needs prlimit (Linux)";
+  test::ProgramOptions options = test::sandbox_options(temp_);
+  options.cwd = temp_;
+  const std::string old = numbered_lines(68);
+  ASSERT_EQ(old.size(), 1690u);
+  test::write_file(path("scores.txt"), old);
+  // Ignored, the size limit's signal turns into a failed write (as a full disk does).
+  test::ProgramResult result = test::run_program(
+      "/bin/sh",
+      {"-c", "trap '' XFSZ; exec /usr/bin/prlimit --fsize=1024 \"$0\" put-line \"$1\" 3 changed",
+       test::bin_dir() + "/file_channels_probe", path("scores.txt")},
+      options);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(without_cr(result.out), "stored\nexit\n");
+  EXPECT_EQ(test::read_file(path("scores.txt")), old);
+  EXPECT_FALSE(test::path_exists(path("scores.txt") + ".zbx-new"));
 }
 
 }  // namespace
