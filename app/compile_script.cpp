@@ -125,7 +125,7 @@ void write_compile_script(const RtString& script_path, const RtString& sdk_folde
   std::string lines[5];
   platform::compile_script_prologue(sdk_folder.c_str(), lines);
   lines[4] = command.c_str();
-  open_channel(script_channel, script_path, 0);
+  open_channel_own(script_channel, script_path);  // never through a link or into a pipe
   for (const std::string& line : lines) {
     // A script that could not be created fails here, fatally, at the first line.
     channel_write_text(script_channel, RtString((line + platform::compile_script_line_end()).c_str()));

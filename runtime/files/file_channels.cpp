@@ -125,6 +125,17 @@ bool open_channel(int ch, const RtString& path, int mode) {
 
 bool open_channel(int ch, const char* path, int mode) { return open_channel(ch, RtString(path), mode); }
 
+bool open_channel_own(int ch, const RtString& path) {
+  clear_error();
+  if (!in_range(ch)) {
+    raise_error(error_range);
+    return false;
+  }
+  RtFile& file = slot(ch);
+  if (!file.open_write_own(path.c_str())) raise_error(error_file);
+  return file.is_open();
+}
+
 void close_channel(int ch) {
   clear_error();
   if (RtFile* file = checked_slot(ch)) file->close();

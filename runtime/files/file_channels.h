@@ -42,6 +42,12 @@ RtFile* channel_file(int ch) noexcept;
 bool open_channel(int ch, const RtString& path, int mode);
 bool open_channel(int ch, const char* path, int mode);
 
+// open_channel with mode 0 for one of the runtime's own files, such as the
+// compile script in the temporary folder: only a regular file is opened and
+// a link is never followed (RtFile::open_write_own), so a pipe, a device or a
+// link planted under that name makes the open fail (error 3).
+bool open_channel_own(int ch, const RtString& path);
+
 // clear_error, then close channel ch. Out of range: fatal 7.
 void close_channel(int ch);
 

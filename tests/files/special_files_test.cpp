@@ -149,5 +149,55 @@ TEST_F(SpecialFiles, PipePlantedAsTheTraceLogDoesNotHangStartUp) {
   EXPECT_TRUE(fs::is_fifo(sandbox.trace_log()));
 }
 
+// --- the compile script, through a whole pyrolan run ------------------------------
+
+// The script's folder as pyrolan makes it (this user's alone), with name
+// already taken by what make placed there.
+std::string script_in_private_folder(const test::PyrolanSandbox& sandbox) {
+  std::string folder = sandbox.temp + "/zembrix";
+  fs::create_directory(folder);
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+  return folder + "/compile_html5.sh";
+}
+
+test::ProgramResult run_bounded(const test::PyrolanSandbox& sandbox) {
+  return test::run_program("/usr/bin/timeout",
+                           {"20", test::bin_dir() + "/pyrolan", "-O2", "-o", "output.html", "main.cpp"},
+                           sandbox.options);
+}
+
+TEST_F(SpecialFiles, PipeInPlaceOfTheCompileScriptFailsTheBuildWithoutHanging) {
+  test::PyrolanSandbox sandbox("script-pipe");
+  std::string script = script_in_private_folder(sandbox);
+  test::ProgramResult made = test::run_program("/usr/bin/mkfifo", {script});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  test::ProgramResult result = run_bounded(sandbox);
+  EXPECT_EQ(result.exit_code, 0) << "124 means it hung: " << result.err;
+  EXPECT_NE(result.out.find("error: 3\nerror: 3\nexit\n"), std::string::npos) << result.out;
+  EXPECT_TRUE(fs::is_fifo(script));
+}
+
+TEST_F(SpecialFiles, LinkInPlaceOfTheCompileScriptIsNeverFollowed) {
+  test::PyrolanSandbox sandbox("script-link");
+  std::string script = script_in_private_folder(sandbox);
+  std::string theirs = sandbox.root + "/theirs.sh";
+  test::write_file(theirs, "echo theirs\n");
+  fs::create_symlink(theirs, script);
+  test::ProgramResult result = run_bounded(sandbox);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out.find("error"), std::string::npos) << result.out;
+  EXPECT_EQ(test::read_file(theirs), "echo theirs\n");  // the link went, its target stayed
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(script)));
+  EXPECT_EQ(test::read_file(script).compare(0, 10, "#!/bin/sh\n"), 0);
+
+  std::string elsewhere = sandbox.root + "/elsewhere.sh";  // a link to nothing: nothing is made there
+  fs::remove(script);
+  fs::create_symlink(elsewhere, script);
+  result = run_bounded(sandbox);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find("error: 3\nerror: 3\nexit\n"), std::string::npos) << result.out;
+  EXPECT_FALSE(fs::exists(elsewhere));
+}
+
 }  // namespace
 }  // namespace zbx
