@@ -267,6 +267,10 @@ constexpr std::int64_t exponent_cap = INT64_C(1) << 40;
 // up to 767 of them; any non-zero digit beyond is kept as one more '1'.
 constexpr int kept_digits = 800;
 
+// Mantissas and exponents shorter than this the library reads exactly as
+// they are written.
+constexpr std::int64_t short_run = 10000;
+
 // The written exponent after 'e' or 'E' at p (an optional sign, then digits);
 // p moves past it. Without digits it is no exponent: 0, and p stays.
 std::int64_t read_exponent(const char*& p) noexcept {
@@ -326,14 +330,20 @@ double text_to_real(const char* text) noexcept {
   const char* mantissa_end = p;
   std::int64_t exponent = read_exponent(p);
 
+  double value = 0;
+  if (exponent > -short_run && exponent < short_run && mantissa_end - begin < short_run) {
+    // The usual text: the library reads it as it stands.
+    std::from_chars_result r = std::from_chars(begin, p, value, std::chars_format::general);
+    if (r.ec != std::errc::result_out_of_range) return negative ? -value : value;
+  }
+  // Far out of range, or long: the leading digit's place decides the first,
+  // and the library gets the significant digits with a short exponent.
   char digits[kept_digits + 32];
   std::int64_t lead = 0;
   int n = significant_digits(begin, mantissa_end, whole, digits, lead);
-  double value = 0;
+  value = 0;
   if (n > 0) {
-    // value = 0.d1d2... * 10^(lead + 1) with the exponent applied; far out of
-    // range is decided here, the rest by the library on a short exact text.
-    std::int64_t place = lead + exponent;
+    std::int64_t place = lead + exponent;  // value = d1.d2d3... * 10^place
     if (place > 400) {
       value = std::numeric_limits<double>::infinity();
     } else if (place >= -400) {
