@@ -111,7 +111,10 @@ RtString& compile_script_path(RtString& out) {
   folder_with_slashes(folder, temp);
   folder.append_text("/zembrix");
   RtString native(to_native_separators(folder.c_str()).c_str());
-  create_dir(native);  // an existing folder is no error
+  if (!create_private_dir(native)) {  // an existing folder is no error unless others can use it
+    out.assign_text("");                // there another user could swap the script: write none
+    return out;
+  }
   out.assign(native);
   out.append_char(platform::native_separator());
   out.append_text(platform::compile_script_name());
@@ -122,7 +125,7 @@ void write_compile_script(const RtString& script_path, const RtString& sdk_folde
   std::string lines[5];
   platform::compile_script_prologue(sdk_folder.c_str(), lines);
   lines[4] = command.c_str();
-  open_channel(script_channel, script_path, 0);
+  open_channel_own(script_channel, script_path);  // never through a link or into a pipe
   for (const std::string& line : lines) {
     // A script that could not be created fails here, fatally, at the first line.
     channel_write_text(script_channel, RtString((line + platform::compile_script_line_end()).c_str()));
