@@ -45,7 +45,8 @@ void build_compile_request(CompileRequest& request, const Project& project,
                            const RtString& command_line_text);
 
 // The script's path (native form): the temporary folder's "zembrix" folder,
-// created when missing, and the script's name.
+// created when missing, and the script's name. Empty when that folder cannot
+// be had or others can use it (then no script is written, so nobody can swap it).
 RtString& compile_script_path(RtString& out);
 
 // Write the five-line script through file channel 1. False, after the

@@ -30,6 +30,7 @@
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/files/wildcard_match.h"
 #include "runtime/net/address_resolution.h"
 #include "runtime/net/checked_lock.h"

@@ -355,6 +355,14 @@ bool replace_string_storage(RtArray<RtString>& array, std::int32_t a, std::int32
                             std::int32_t d);
 
 namespace detail {
+// The room a string block of size texts keeps for wanted texts: at least
+// size, and near the element limit capped there rather than dropped, so the
+// last appends before the limit still grow in place.
+constexpr std::int64_t string_room(std::int64_t size, std::int64_t wanted) noexcept {
+  if (wanted > kMaxStringElements) wanted = kMaxStringElements;
+  return wanted < size ? size : wanted;
+}
+
 // New string storage for string_capacity(n) empty texts, or null after error 7
 // (and the end of the runtime, when it comes back). capacity receives its
 // size. The block may reserve room for up to `room` elements (at least the

@@ -188,10 +188,20 @@ void RtString::assign_wide(const wchar_t* wide) {
 
 // --- appending and shortening ----------------------------------------------
 
+namespace {
+
+// The length after appending n bytes, summed unsigned: two lengths below 2^31
+// always fit, and reserve refuses a sum of 2^31 or more as an allocation failure.
+std::uint32_t length_after(std::int32_t length, std::int32_t n) noexcept {
+  return static_cast<std::uint32_t>(length) + static_cast<std::uint32_t>(n);
+}
+
+}  // namespace
+
 void RtString::append(const RtString& other) {
   if (other.length_ == 0) return;
   std::int32_t n = other.length_;
-  reserve(static_cast<std::uint32_t>(length_ + n), true);
+  reserve(length_after(length_, n), true);
   // Read other again: when it is this value, the block may have moved.
   std::memcpy(data_ + length_, other.data_, static_cast<std::size_t>(n));
   length_ += n;
@@ -205,10 +215,10 @@ void RtString::append_bytes(const char* bytes, std::int32_t n) {
   if (points_into(bytes)) {
     // The block may move while growing: keep the offset, not the pointer.
     std::ptrdiff_t offset = bytes - data_;
-    reserve(static_cast<std::uint32_t>(length_ + n), true);
+    reserve(length_after(length_, n), true);
     bytes = data_ + offset;
   } else {
-    reserve(static_cast<std::uint32_t>(length_ + n), true);
+    reserve(length_after(length_, n), true);
   }
   std::memmove(data_ + length_, bytes, static_cast<std::size_t>(n));
   length_ += n;
@@ -216,7 +226,7 @@ void RtString::append_bytes(const char* bytes, std::int32_t n) {
 }
 
 void RtString::append_char(char c) {
-  reserve(static_cast<std::uint32_t>(length_ + 1), true);
+  reserve(length_after(length_, 1), true);
   data_[length_] = c;
   ++length_;
   data_[length_] = 0;

@@ -226,5 +226,27 @@ TEST(RtString, WideCharacterBeyondSixteenBitsIsOneQuestionMark) {
   EXPECT_EQ(std::string(s.data(), static_cast<std::size_t>(s.length())), "?x?");
 }
 
+// At the largest length (2^31 - 1) every append fails like an allocation,
+// before its length could pass the limit, and leaves the text as it was.
+TEST(RtString, AppendingPastTheLongestTextIsRefusedAndTheTextKept) {
+  const std::int32_t longest = 0x7FFFFFFF;
+  RtString text;
+  text.writable_buffer(longest);  // 2 GiB reserved; only the last page is touched
+  text.set_length(longest);
+  const char* block = text.data();
+  RtString one("x");
+  EXPECT_THROW(text.append_char('x'), std::bad_alloc);
+  EXPECT_THROW(text.append_bytes("xy", 2), std::bad_alloc);
+  EXPECT_THROW(text.append_text("x"), std::bad_alloc);
+  EXPECT_THROW(text.append(one), std::bad_alloc);
+  EXPECT_THROW(text.append(text), std::bad_alloc);
+  EXPECT_EQ(text.length(), longest);
+  EXPECT_EQ(text.data(), block);
+  text.truncate(longest - 1);  // one short of the limit: one byte more still fits
+  text.append_char('z');
+  EXPECT_EQ(text.length(), longest);
+  EXPECT_EQ(text.data()[longest - 1], 'z');
+}
+
 }  // namespace
 }  // namespace zbx
