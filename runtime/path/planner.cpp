@@ -8,13 +8,14 @@ namespace zbx {
 
 namespace {
 
-// A cost as the grid holds it before normalising: 32-bit float, 0 or less
-// (and not a number) impassable (-1). Doubles beyond the float range become
-// infinity rather than an undefined conversion.
+// A cost as the grid holds it before normalising: the 32-bit float, with 0
+// or less (and not a number) impassable (-1). Doubles beyond the float range
+// become infinity rather than an undefined conversion.
 float cell_cost(double cost) noexcept {
+  if (!(cost > 0)) return -1.0f;  // NaN fails the test too: impassable
   if (cost > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
   float value = static_cast<float>(cost);
-  return value > 0 ? value : -1.0f;  // NaN fails the test too: impassable
+  return value > 0 ? value : -1.0f;  // too small for a float: 0, so impassable
 }
 
 // Entry order of the open list, front to back: larger score first, and
