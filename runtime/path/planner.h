@@ -19,6 +19,7 @@
 // most expensive cell exactly 2.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -147,6 +148,9 @@ class Planner {
   FixedDeque<Node*> open_;             // sorted by score, largest at the front
   NodeHashTable closed_;               // expanded nodes
   const Node* result_ = nullptr;       // the goal node once found
+  // The entry number at which the open list is renumbered; tests lower it
+  // to see renumbering keep the order.
+  std::uint32_t order_limit_ = UINT32_MAX;
 
  private:
   void drop_problem() noexcept;        // the problem fields zeroed, grid and cell map freed
@@ -159,10 +163,6 @@ class Planner {
   std::unique_ptr<Node*[]> cell_nodes_;  // per cell: its node in either list, or null
   std::uint32_t mapped_nodes_ = 0;       // pool nodes [0, mapped) may be recorded in cell_nodes_
   std::uint32_t next_order_ = 0;         // entry number of the next open-list insertion
-
- protected:
-  // The entry number at which the open list is renumbered; a seam for tests.
-  std::uint32_t order_limit_ = UINT32_MAX;
 };
 
 }  // namespace zbx
