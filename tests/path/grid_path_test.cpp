@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/core/runtime_state.h"
+#include "runtime/core/error_state.h"
 
 namespace zbx {
 namespace {
@@ -142,12 +142,12 @@ TEST(GridPath, WeightsOutsideZeroToOneAreClamped) {
 }
 
 TEST(GridPath, RaisesNoError) {
-  runtime_state().error_code = 0;
+  clear_error();
   NumberArray map = map_of({{1, 0, 1}});
   IntArray path;
   EXPECT_EQ(grid_path(map, path, 0.5, 0, 0, 2, 0), 0);
   EXPECT_EQ(grid_path(map, path, 0.5, 0, 0, 9, 0), 0);
-  EXPECT_EQ(runtime_state().error_code, 0);
+  EXPECT_EQ(error_code(), 0);
 }
 
 TEST(GridPathNumbers, GivesThePathAsNumbers) {
