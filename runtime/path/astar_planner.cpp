@@ -16,7 +16,7 @@ void AStarPlanner::reset() {
   start->parent = nullptr;
   start->cost_from_start = 0;
   start->score = 0;  // never compared: the start is the only open node
-  if (!open_insert(start)) {
+  if (!open_insert(start)) {  // not with a problem configured: its open list has room for one
     pool_.give_back(1);
     start_refused_ = true;
   }

@@ -1,6 +1,5 @@
 #include "runtime/path/planner.h"
 
-#include <cstring>
 #include <limits>
 #include <new>
 
