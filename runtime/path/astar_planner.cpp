@@ -50,25 +50,28 @@ float AStarPlanner::score_of(float cost, std::int32_t x, std::int32_t y) const n
 
 bool AStarPlanner::expand(Node* current) noexcept {
   // The visiting order is part of the result (it decides ties): keep it.
-  static constexpr std::int32_t kAll[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
-                                              {-1, 0},  {-1, 1}, {0, 1},  {1, 1}};
-  static constexpr bool kDiagonal[8] = {true, false, true, false, false, true, false, true};
-  static constexpr int kOrthogonal[4] = {1, 3, 4, 6};  // the entries of kAll without a diagonal
   std::int32_t x = current->x;
   std::int32_t y = current->y;
   const float* row = &grid_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
   std::ptrdiff_t width = width_;
+  if (!allow_diagonal_) {  // the grid command's case, written out: (x,y-1) (x+1,y) (x-1,y) (x,y+1)
+    if (y > 0 && row[x - width] >= 0 && !visit(current, x, y - 1, row[x - width])) return false;
+    if (x + 1 < width_ && row[x + 1] >= 0 && !visit(current, x + 1, y, row[x + 1])) return false;
+    if (x > 0 && row[x - 1] >= 0 && !visit(current, x - 1, y, row[x - 1])) return false;
+    if (y + 1 < height_ && row[x + width] >= 0 && !visit(current, x, y + 1, row[x + width])) return false;
+    return true;
+  }
+  static constexpr std::int32_t kSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
+                                                {-1, 0},  {-1, 1}, {0, 1},  {1, 1}};
+  static constexpr bool kDiagonal[8] = {true, false, true, false, false, true, false, true};
   float diagonal = diagonal_sqrt2_ ? kDiagonalStep : 1.0f;
-  const int* order = allow_diagonal_ ? nullptr : kOrthogonal;
-  int count = allow_diagonal_ ? 8 : 4;
-  for (int i = 0; i < count; ++i) {
-    int k = order != nullptr ? order[i] : i;
-    std::int32_t nx = x + kAll[k][0];
-    std::int32_t ny = y + kAll[k][1];
+  for (int k = 0; k < 8; ++k) {
+    std::int32_t nx = x + kSteps[k][0];
+    std::int32_t ny = y + kSteps[k][1];
     if (static_cast<std::uint32_t>(nx) >= static_cast<std::uint32_t>(width_) ||
         static_cast<std::uint32_t>(ny) >= static_cast<std::uint32_t>(height_))
       continue;  // outside the grid
-    float cost = row[kAll[k][1] * width + nx];
+    float cost = row[kSteps[k][1] * width + nx];
     if (cost < 0) continue;  // impassable
     if (kDiagonal[k]) cost *= diagonal;
     if (!visit(current, nx, ny, cost)) return false;
