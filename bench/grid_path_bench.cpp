@@ -213,14 +213,21 @@ void BM_HeapAStar(benchmark::State& state) {
   state.counters["path"] = n;
 }
 
-void Maps(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"varied", "weight10"});
-  for (int varied : {0, 1})
-    for (int weight : {0, 5, 10}) b->Args({varied, weight});
-  b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_HeapAStar)->Apply(Maps);
-BENCHMARK(BM_GridPath)->Apply(Maps);
+// Each map and weight runs the anchor and grid_path one after the other, so
+// both meet the same load on a shared machine.
+const bool registered = [] {
+  for (int varied : {0, 1}) {
+    for (int weight : {0, 5, 10}) {
+      for (auto* bench : {&BM_HeapAStar, &BM_GridPath}) {
+        const char* name = bench == &BM_HeapAStar ? "BM_HeapAStar" : "BM_GridPath";
+        benchmark::RegisterBenchmark(name, bench)
+            ->Args({varied, weight})
+            ->ArgNames({"varied", "weight10"})
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+  return true;
+}();
 
 }  // namespace

@@ -47,6 +47,8 @@ class NodeFactory {
   std::uint32_t available() const noexcept { return capacity_ - used_; }
   // The node at index 0 (the others follow it in one block), or null before reserve.
   const Node* first() const noexcept { return nodes_.get(); }
+  // The node at index i, which must be below capacity().
+  Node* node(std::uint32_t i) noexcept { return &nodes_[i]; }
 
  private:
   std::unique_ptr<Node[]> nodes_;  // capacity_ nodes, one block

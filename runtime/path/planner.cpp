@@ -9,12 +9,21 @@ namespace {
 
 // A cost as the grid holds it before normalising: the 32-bit float, with 0
 // or less (and not a number) impassable (-1). Doubles beyond the float range
-// become infinity rather than an undefined conversion.
-float cell_cost(double cost) noexcept {
-  if (!(cost > 0)) return -1.0f;  // NaN fails the test too: impassable
-  if (cost > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-  float value = static_cast<float>(cost);
-  return value > 0 ? value : -1.0f;  // too small for a float: 0, so impassable
+// become infinity rather than an undefined conversion; positive ones too
+// small for a float become 0 and so impassable. Written as selects, so the
+// loop over a large grid runs in vector registers.
+inline float cell_cost(double cost) noexcept {
+  constexpr double kFloatMax = std::numeric_limits<float>::max();
+  double bounded = cost > kFloatMax ? std::numeric_limits<double>::infinity() : cost > 0 ? cost : -1.0;
+  float value = static_cast<float>(bounded);
+  return value > 0 ? value : -1.0f;
+}
+
+// A passable cost scaled by the largest into (1, 2]; the largest itself, an
+// infinite one included (inf / inf would be NaN), costs exactly 2.
+inline float normalised(float value, float largest) noexcept {
+  float scaled = value == largest ? 2.0f : value / largest + 1.0f;
+  return value < 0 ? value : scaled;
 }
 
 // Entry order of the open list, front to back: larger score first, and
@@ -48,23 +57,20 @@ bool Planner::configure(const PlannerSetup& setup) {
   if (cells > UINT32_MAX / 2) throw std::bad_alloc();  // more nodes than a pool can count
   try {
     grid_.reset(new float[cells]);
+    float* grid = grid_.get();
+    const double* costs = setup.costs;
     float largest = 0;
     for (std::size_t i = 0; i < cells; ++i) {
-      float value = cell_cost(setup.costs[i]);
-      grid_[i] = value;
-      if (value > largest) largest = value;
+      float value = cell_cost(costs[i]);
+      grid[i] = value;
+      largest = value > largest ? value : largest;
     }
     if (!(largest > 0)) {
       drop_problem();
       return false;
     }
-    for (std::size_t i = 0; i < cells; ++i) {
-      float value = grid_[i];
-      if (value < 0) continue;
-      // value == largest covers an infinite cost too (inf / inf would be NaN): the dearest cell costs 2.
-      grid_[i] = value == largest ? 2.0f : value / largest + 1.0f;
-    }
-    cell_nodes_.reset(new Node*[cells]());
+    for (std::size_t i = 0; i < cells; ++i) grid[i] = normalised(grid[i], largest);
+    cell_nodes_.reset(new std::uint32_t[cells]());
     mapped_nodes_ = 0;
     std::uint32_t all = static_cast<std::uint32_t>(cells);
     pool_.reserve(setup.max_nodes != 0 ? setup.max_nodes : all);
@@ -157,7 +163,7 @@ void Planner::clear_cell_nodes() noexcept {
   const Node* nodes = pool_.first();
   std::size_t width = static_cast<std::size_t>(width_);
   for (std::uint32_t i = 0; i < mapped_nodes_; ++i)
-    cell_nodes_[static_cast<std::size_t>(nodes[i].y) * width + static_cast<std::size_t>(nodes[i].x)] = nullptr;
+    cell_nodes_[static_cast<std::size_t>(nodes[i].y) * width + static_cast<std::size_t>(nodes[i].x)] = 0;
   mapped_nodes_ = 0;
 }
 
@@ -168,7 +174,8 @@ Node* Planner::take_node(std::int32_t x, std::int32_t y) noexcept {
   if (node == nullptr) return nullptr;
   node->x = x;
   node->y = y;
-  cell_nodes_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = node;
+  cell_nodes_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
+      pool_.used();  // the node's pool index + 1
   return node;
 }
 

@@ -114,7 +114,10 @@ class Planner {
 
  protected:
   // The node held for a cell index (y * width + x) in either list, or null.
-  Node* node_at(std::size_t cell) const noexcept { return cell_nodes_[cell]; }
+  Node* node_at(std::size_t cell) noexcept {
+    std::uint32_t held = cell_nodes_[cell];
+    return held != 0 ? pool_.node(held - 1) : nullptr;
+  }
   // A node from the pool for cell (x, y), recorded as the cell's node; null
   // when the pool is used up.
   Node* take_node(std::int32_t x, std::int32_t y) noexcept;
@@ -160,8 +163,8 @@ class Planner {
   template <typename Before>
   std::uint32_t open_place(const Node* node, Before before, std::uint32_t low, std::uint32_t end) const noexcept;
 
-  std::unique_ptr<Node*[]> cell_nodes_;  // per cell: its node in either list, or null
-  std::uint32_t mapped_nodes_ = 0;       // pool nodes [0, mapped) may be recorded in cell_nodes_
+  std::unique_ptr<std::uint32_t[]> cell_nodes_;  // per cell: its node's pool index + 1, or 0
+  std::uint32_t mapped_nodes_ = 0;  // pool nodes [0, mapped) may be recorded in cell_nodes_
   std::uint32_t next_order_ = 0;         // entry number of the next open-list insertion
 };
 
