@@ -1,9 +1,14 @@
 // Stream codec throughput: pack and unpack in MB/s of unpacked bytes on
-// text, on bytes that do not compress, and on long runs; the counter
-// "ratio" is packed size / input size.
+// text, on bytes that do not compress, on long runs and on machine code (this
+// program's own file); the counter "ratio" is packed size / input size.
+// Anchors in the same run: LZ4 at its default level and zstd at level 1.
 #include <benchmark/benchmark.h>
+#include <lz4.h>
+#include <zstd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,8 +48,18 @@ std::vector<unsigned char> runs_input() {
   return bytes;
 }
 
+std::vector<unsigned char> machine_code_input() {  // this benchmark's executable, repeated to 1 MiB if short
+  std::ifstream self("/proc/self/exe", std::ios::binary);
+  std::vector<unsigned char> file((std::istreambuf_iterator<char>(self)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes;
+  while (!file.empty() && bytes.size() < kInputSize) bytes.insert(bytes.end(), file.begin(), file.end());
+  bytes.resize(kInputSize);
+  return bytes;
+}
+
 const std::vector<unsigned char>& input(int kind) {
-  static const std::vector<unsigned char> inputs[] = {text_input(), compressed_input(), runs_input()};
+  static const std::vector<unsigned char> inputs[] = {text_input(), compressed_input(), runs_input(),
+                                                      machine_code_input()};
   return inputs[kind];
 }
 
@@ -74,8 +89,75 @@ void BM_Unpack(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
 
-// 0 = text, 1 = already compressed, 2 = long runs
-BENCHMARK(BM_Pack)->Arg(0)->Arg(1)->Arg(2)->ArgName("input")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Unpack)->Arg(0)->Arg(1)->Arg(2)->ArgName("input")->Unit(benchmark::kMillisecond);
+// --- anchors ---------------------------------------------------------------------
+
+void BM_LZ4_Compress(benchmark::State& state) {
+  const std::vector<unsigned char>& in = input(static_cast<int>(state.range(0)));
+  std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(in.size()))));
+  int packed = 0;
+  for (auto _ : state) {
+    packed = LZ4_compress_default(reinterpret_cast<const char*>(in.data()), out.data(), static_cast<int>(in.size()),
+                                  static_cast<int>(out.size()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+  state.counters["ratio"] = static_cast<double>(packed) / static_cast<double>(in.size());
+}
+
+void BM_LZ4_Decompress(benchmark::State& state) {
+  const std::vector<unsigned char>& in = input(static_cast<int>(state.range(0)));
+  std::vector<char> packed(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(in.size()))));
+  int n = LZ4_compress_default(reinterpret_cast<const char*>(in.data()), packed.data(), static_cast<int>(in.size()),
+                               static_cast<int>(packed.size()));
+  std::vector<char> out(in.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(LZ4_decompress_safe(packed.data(), out.data(), n, static_cast<int>(out.size())));
+    benchmark::DoNotOptimize(out.data());
+  }
+  if (std::vector<unsigned char>(out.begin(), out.end()) != in) state.SkipWithError("LZ4 round trip failed");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+void BM_Zstd1_Compress(benchmark::State& state) {
+  const std::vector<unsigned char>& in = input(static_cast<int>(state.range(0)));
+  std::vector<char> out(ZSTD_compressBound(in.size()));
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  std::size_t packed = 0;
+  for (auto _ : state) {
+    packed = ZSTD_compressCCtx(context, out.data(), out.size(), in.data(), in.size(), 1);
+    benchmark::DoNotOptimize(out.data());
+  }
+  ZSTD_freeCCtx(context);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+  state.counters["ratio"] = static_cast<double>(packed) / static_cast<double>(in.size());
+}
+
+void BM_Zstd1_Decompress(benchmark::State& state) {
+  const std::vector<unsigned char>& in = input(static_cast<int>(state.range(0)));
+  std::vector<char> packed(ZSTD_compressBound(in.size()));
+  std::size_t n = ZSTD_compress(packed.data(), packed.size(), in.data(), in.size(), 1);
+  std::vector<unsigned char> out(in.size());
+  ZSTD_DCtx* context = ZSTD_createDCtx();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ZSTD_decompressDCtx(context, out.data(), out.size(), packed.data(), n));
+    benchmark::DoNotOptimize(out.data());
+  }
+  ZSTD_freeDCtx(context);
+  if (out != in) state.SkipWithError("zstd round trip failed");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+void inputs(benchmark::internal::Benchmark* b) {
+  b->ArgName("input")->Unit(benchmark::kMillisecond);
+  for (int kind = 0; kind < 4; ++kind) b->Arg(kind);
+}
+
+// 0 = text, 1 = already compressed, 2 = long runs, 3 = machine code
+BENCHMARK(BM_Pack)->Apply(inputs);
+BENCHMARK(BM_LZ4_Compress)->Apply(inputs);
+BENCHMARK(BM_Zstd1_Compress)->Apply(inputs);
+BENCHMARK(BM_Unpack)->Apply(inputs);
+BENCHMARK(BM_LZ4_Decompress)->Apply(inputs);
+BENCHMARK(BM_Zstd1_Decompress)->Apply(inputs);
 
 }  // namespace

@@ -59,7 +59,7 @@ skip_note() { summary+=("$(printf 'skipped %-24s %s' "$1" "$2")"); }
 # --- packages -----------------------------------------------------------------
 
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of the default clang, whatever its version.
-packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
+packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev liblz4-dev libzstd-dev pkg-config clang libclang-rt-dev
   g++-mingw-w64-x86-64 wine64 emscripten chromium)
 
 install_missing() {
