@@ -1,6 +1,6 @@
 // Stream codec throughput: pack and unpack in MB/s of unpacked bytes on
-// text, on bytes that do not compress, on long runs and on machine code (this
-// program's own file); the counter "ratio" is packed size / input size.
+// text, on bytes that do not compress, on long runs and on machine code (the
+// C++ library's); the counter "ratio" is packed size / input size.
 // Anchors in the same run: LZ4 at its default level and zstd at level 1.
 #include <benchmark/benchmark.h>
 #include <lz4.h>
@@ -48,11 +48,18 @@ std::vector<unsigned char> runs_input() {
   return bytes;
 }
 
-std::vector<unsigned char> machine_code_input() {  // this benchmark's executable, repeated to 1 MiB if short
-  std::ifstream self("/proc/self/exe", std::ios::binary);
-  std::vector<unsigned char> file((std::istreambuf_iterator<char>(self)), std::istreambuf_iterator<char>());
+// 1 MiB from the middle of the C++ library (mostly its code), or this
+// program's file repeated when the library is not where Debian puts it.
+std::vector<unsigned char> machine_code_input() {
   std::vector<unsigned char> bytes;
-  while (!file.empty() && bytes.size() < kInputSize) bytes.insert(bytes.end(), file.begin(), file.end());
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/libstdc++.so.6", "/proc/self/exe"}) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (all.empty()) continue;
+    const std::size_t from = all.size() > kInputSize ? (all.size() - kInputSize) / 2 : 0;
+    while (bytes.size() < kInputSize) bytes.insert(bytes.end(), all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+    break;
+  }
   bytes.resize(kInputSize);
   return bytes;
 }

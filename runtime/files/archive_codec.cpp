@@ -164,42 +164,55 @@ namespace {
 // the ring's content from before the run (slots this run has not written yet).
 constexpr std::size_t kGroupOutput = 8 * kMaxMatch;
 constexpr std::size_t kGroupInput = 8 * 2;
+constexpr std::size_t kOverrun = 24;  // what block copies may write past an item's end
+
+// Zero bits above the highest set bit of an 8-bit value (8 for 0).
+inline unsigned leading_zeros8(unsigned bits) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  return bits == 0 ? 8u : static_cast<unsigned>(__builtin_clz(bits)) - (sizeof(unsigned) * 8 - 8);
+#else
+  unsigned k = 0;
+  for (unsigned bit = 0x80; bit != 0 && (bits & bit) == 0; bit >>= 1) ++k;
+  return k;
+#endif
+}
 
 // Copy 8 bytes that do not overlap.
 inline void copy8(unsigned char* to, const unsigned char* from) noexcept { std::memcpy(to, from, 8); }
 
 // The repeat of `length` (2 to 17) bytes from `distance` back (no further
-// back than the output's start), written in 8-byte blocks up to 24 bytes (the
-// room behind the output allows it). A short distance first writes 8 bytes of
-// its pattern; after them the bytes repeat at a multiple of the distance that
-// is 8 or more, so blocks do not overlap what they read.
-inline void copy_match(unsigned char* to, std::size_t distance, std::size_t length) noexcept {
-  const unsigned char* from = to - distance;
-  if (distance >= 8) {
-    copy8(to, from);
-    copy8(to + 8, from + 8);
-    if (length > 16) to[16] = from[16];
-    return;
+// back than the output's start), written as 24 bytes in 8-byte blocks
+// whatever the length (the room behind the output allows it; the surplus is
+// overwritten later or cut off). A short distance first writes 8 bytes of its
+// pattern; after them the bytes repeat at a multiple of the distance that is 8
+// or more, so no block overlaps what it reads.
+inline void copy_match(unsigned char* to, std::size_t distance) noexcept {
+  std::size_t step = distance;
+  if (distance < 8) {
+    static constexpr unsigned char kRemainder[8][8] = {
+        {}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 2, 0, 1, 2, 0, 1},
+        {0, 1, 2, 3, 0, 1, 2, 3}, {0, 1, 2, 3, 4, 0, 1, 2}, {0, 1, 2, 3, 4, 5, 0, 1}, {0, 1, 2, 3, 4, 5, 6, 0}};
+    static constexpr unsigned char kPeriod[8] = {0, 8, 8, 9, 8, 10, 12, 14};  // distance * ceil(8 / distance)
+    const unsigned char* from = to - distance;
+    for (std::size_t k = 0; k < 8; ++k) to[k] = from[kRemainder[distance][k]];
+    step = kPeriod[distance];
+  } else {
+    copy8(to, to - step);
   }
-  static constexpr unsigned char kRemainder[8][8] = {
-      {}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 2, 0, 1, 2, 0, 1},
-      {0, 1, 2, 3, 0, 1, 2, 3}, {0, 1, 2, 3, 4, 0, 1, 2}, {0, 1, 2, 3, 4, 5, 0, 1}, {0, 1, 2, 3, 4, 5, 6, 0}};
-  static constexpr unsigned char kPeriod[8] = {0, 8, 8, 9, 8, 10, 12, 14};  // distance * ceil(8 / distance)
-  for (std::size_t k = 0; k < 8; ++k) to[k] = from[kRemainder[distance][k]];
-  const std::size_t period = kPeriod[distance];
-  copy8(to + 8, to + 8 - period);
-  if (length > 16) to[16] = to[16 - period];
+  copy8(to + 8, to + 8 - step);
+  copy8(to + 16, to + 16 - step);
 }
 
 struct Decoder {
   PackCodec& codec;
+  std::size_t first_guess;  // room the output starts with: twice the packed size
   unsigned char* out = nullptr;
   std::size_t len = 0;
 
   void make_room() {
     std::vector<unsigned char>& v = codec.output;
-    if (v.size() - len >= kGroupOutput + 16) return;  // 16: the block copies' overrun
-    v.resize(std::max<std::size_t>(v.size() * 2, len + kGroupOutput + 16 + 4096));
+    if (v.size() - len >= kGroupOutput + kOverrun) return;
+    v.resize(std::max<std::size_t>(v.size() * 2, len + kGroupOutput + kOverrun + first_guess));
     out = v.data();
   }
   void literal(unsigned char byte) { out[len++] = byte; }
@@ -209,13 +222,27 @@ struct Decoder {
     distance = ((distance - 1) & (kCodecWindowSize - 1)) + 1;
     unsigned char* to = out + len;
     if (distance <= len) {
-      copy_match(to, distance, length);
+      copy_match(to, distance);
     } else {  // reaches before the start: the ring's old content
       for (std::size_t k = 0; k < length; ++k) {
         const std::size_t at = len + k;
         to[k] = at >= distance ? out[at - distance] : codec.window[(at - distance) & (kCodecWindowSize - 1)];
       }
     }
+    len += length;
+  }
+  // The same where a group is known to have room: one 24-byte copy when the
+  // distance allows it.
+  void fast_match(std::size_t distance, std::size_t length) {
+    distance = ((distance - 1) & (kCodecWindowSize - 1)) + 1;
+    if (distance > len || distance < 8) {  // before the start, or overlapping closely
+      match(distance, length);
+      return;
+    }
+    unsigned char* to = out + len;
+    copy8(to, to - distance);
+    copy8(to + 8, to + 8 - distance);
+    copy8(to + 16, to + 16 - distance);
     len += length;
   }
   // The ring as the byte-at-a-time decoder leaves it: slot k holds the latest
@@ -240,28 +267,35 @@ struct Decoder {
 
 std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size) {
   codec.output.clear();
-  Decoder d{codec};
+  Decoder d{codec, std::min<std::size_t>(2 * size, kMaxOutput)};
   std::size_t at = 0;
   while (at < size) {
     d.make_room();
     const unsigned flags = data[at++];
-    if (size - at >= kGroupInput && d.len + kGroupOutput < kMaxOutput) {
-      // The whole group is there and cannot reach the size limit: no checks per item.
-      if (flags == 0) {
-        std::memcpy(d.out + d.len, data + at, 8);
-        d.len += 8;
-        at += 8;
-        continue;
-      }
-      for (unsigned bit = 0x80; bit != 0; bit >>= 1) {
-        if ((flags & bit) == 0) {
-          d.literal(data[at++]);
-          continue;
+    if (size - at >= kGroupInput + kOverrun && d.len + kGroupOutput < kMaxOutput) {
+      // The whole group is there (with room for block copies) and cannot
+      // reach the size limit: no checks per item. The literals up to the next
+      // match are one 8-byte copy, a match one of 24 bytes; a step costs no
+      // branch on the kind of the next item.
+      unsigned bits = flags;  // the group's items still to come, the next one in bit 7
+      unsigned items = 8;
+      for (;;) {
+        if ((bits & 0x80) == 0) {
+          const unsigned literals = std::min(leading_zeros8(bits), items);
+          copy8(d.out + d.len, data + at);
+          d.len += literals;
+          at += literals;
+          items -= literals;
+          if (items == 0) break;
+          bits = (bits << literals) & 0xFF;
         }
-        const unsigned b1 = data[at++];
+        const unsigned b1 = data[at];
+        const unsigned b2 = data[at + 1];
+        at += 2;
         if (b1 == 0) return d.finish();  // the end item
-        const unsigned b2 = data[at++];
-        d.match(b2 + (b1 >> 4) * 128u, (b1 & 15u) + 2);
+        d.fast_match(b2 + (b1 >> 4) * 128u, (b1 & 15u) + 2);
+        bits = (bits << 1) & 0xFF;
+        if (--items == 0) break;
       }
       continue;
     }
