@@ -5,10 +5,8 @@
 namespace zbx::app {
 
 void init_app_settings() {
-  RuntimeState& state = runtime_state();
-  state.display_width = 640;
-  state.display_height = 480;
-  state.debug_trace = 0;
+  // (display size 640 x 480: console-mode commands)
+  set_debug_trace(0);
   RtString name("pyrolan");
   program_name().swap(name);
 }

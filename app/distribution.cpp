@@ -55,7 +55,7 @@ void distribute_html5(const CompileRequest& request) {
   copy_file(output_name, page);
   // The page moves: it goes only once its copy is there (a failed copy reports
   // error 3, or deletes a half-written destination).
-  if (runtime_state().error_code == 0 && file_exists(page)) remove_path(output_name);
+  if (error_code() == 0 && file_exists(page)) remove_path(output_name);
 
   RtString base(output_name);
   if (base.length() >= 4) base.truncate(base.length() - 4);  // "Game.html" keeps "Game."

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/core/native_path_text.h"
+#include "runtime/core/path_separators.h"
 #include "runtime/platform/build_script.h"
 #include "runtime/zbx.h"
 

@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/path_separators.h"
 #include "runtime/files/archive_codec.h"
+#include "runtime/files/archive_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -76,17 +78,6 @@ std::string lower_ascii(std::string s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
   return s;
-}
-
-void put_le32(std::string& out, std::int64_t value) {
-  const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
-std::int32_t get_le32(const std::string& s, std::size_t at) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
-  return static_cast<std::int32_t>(u);
 }
 
 // --- building an archive ------------------------------------------------------------
@@ -156,21 +147,18 @@ std::string build_archive(const std::vector<Input>& inputs) {
     where.emplace_back(static_cast<std::int64_t>(data.size()), static_cast<std::int64_t>(stream.size()));
     data += stream;
   }
-  std::int64_t directory_size = 1 + 7;
-  for (const Input& input : inputs) directory_size += 1 + static_cast<std::int64_t>(input.name.size()) + 8;
+  std::vector<zbx::ArchiveEntry> entries(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) entries[i].name = inputs[i].name;
+  const std::int64_t directory_size =
+      static_cast<std::int64_t>(zbx::encoded_directory_size(entries) + zbx::kArchiveTrailerSize);
   const std::int64_t total = static_cast<std::int64_t>(data.size()) + directory_size;
   if (total > 0x7FFFFFFF) throw Failure("the archive would be larger than 2 GiB");
-  std::string archive = data;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    archive += static_cast<char>(inputs[i].name.size());
-    archive += inputs[i].name;
-    put_le32(archive, where[i].first - total);  // from the end of the file
-    put_le32(archive, where[i].second);
+    entries[i].data_offset = static_cast<std::int32_t>(where[i].first - total);  // from the end of the file
+    entries[i].packed_size = static_cast<std::int32_t>(where[i].second);
   }
-  archive += '\0';
-  archive += "sbX";
-  put_le32(archive, static_cast<std::int64_t>(data.size()) - total);
-  return archive;
+  return data + zbx::encode_directory(entries) +
+         zbx::encode_archive_trailer(static_cast<std::int32_t>(static_cast<std::int64_t>(data.size()) - total));
 }
 
 // --- reading an archive -----------------------------------------------------------------
@@ -183,25 +171,29 @@ struct Entry {
 
 // Every entry of the archive at the end of file; throws on a damaged archive.
 std::vector<Entry> read_directory(const std::string& file, const std::string& label) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
   const std::int64_t size = static_cast<std::int64_t>(file.size());
-  if (size < 7 || file.compare(file.size() - 7, 3, "sbX") != 0) throw Failure(label + " holds no archive");
-  const std::int32_t d = get_le32(file, file.size() - 4);
-  const std::int64_t origin = d < 0 ? size : 0;
+  std::int32_t d = 0;
+  if (file.size() < zbx::kArchiveTrailerSize ||
+      !zbx::decode_archive_trailer(bytes + file.size() - zbx::kArchiveTrailerSize, &d))
+    throw Failure(label + " holds no archive");
+  const std::int64_t origin = zbx::archive_origin(d, size);
   std::int64_t at = origin + d;
   std::vector<Entry> entries;
   for (;;) {
     if (at < 0 || at >= size) throw Failure(label + ": the directory lies outside the file");
-    const std::size_t len = static_cast<unsigned char>(file[static_cast<std::size_t>(at)]);
-    if (len == 0) return entries;
-    if (at + 1 + static_cast<std::int64_t>(len) + 8 > size) throw Failure(label + ": the directory is cut short");
+    zbx::DirectoryEntry found;
+    std::size_t used = 0;
+    const zbx::DirectoryStep step = zbx::decode_directory_entry(bytes + at, static_cast<std::size_t>(size - at), found, used);
+    if (step == zbx::DirectoryStep::end) return entries;
+    if (step == zbx::DirectoryStep::cut) throw Failure(label + ": the directory is cut short");
     Entry entry;
-    entry.name = file.substr(static_cast<std::size_t>(at) + 1, len);
-    entry.start = origin + get_le32(file, static_cast<std::size_t>(at) + 1 + len);
-    entry.packed = get_le32(file, static_cast<std::size_t>(at) + 1 + len + 4);
-    if (entry.packed < 0 || entry.start < 0 || entry.start > size || entry.packed > size - entry.start)
+    entry.name.assign(reinterpret_cast<const char*>(found.name), found.name_length);
+    entry.packed = found.packed_size;
+    if (!zbx::locate_entry_data(found, origin, size, &entry.start))
       throw Failure(label + ": the entry " + entry.name + " lies outside the file");
     entries.push_back(entry);
-    at += 1 + static_cast<std::int64_t>(len) + 8;
+    at += static_cast<std::int64_t>(used);
   }
 }
 
@@ -237,9 +229,7 @@ int command_list(const std::vector<std::string>& args) {
 
 int command_extract(const std::vector<std::string>& args) {
   const std::string file = read_whole(args[0]);
-  std::string wanted = args[1];
-  std::size_t cut = wanted.find_last_of("/\\");
-  if (cut != std::string::npos) wanted.erase(0, cut + 1);  // lookups ignore the folder part
+  const std::string wanted = zbx::last_path_component(args[1].c_str());  // lookups ignore the folder part
   for (const Entry& entry : read_directory(file, args[0])) {
     if (lower_ascii(entry.name) == lower_ascii(wanted)) {
       replace_file(args[2], std::string(), unpacked(file, entry));

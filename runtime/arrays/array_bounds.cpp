@@ -3,8 +3,9 @@
 #include <string>
 
 #include "runtime/arrays/rt_array.h"
+#include "runtime/core/console_io.h"
+#include "runtime/core/debug_output.h"
 #include "runtime/core/error_state.h"
-#include "runtime/core/runtime_lifecycle.h"
 
 namespace zbx::detail {
 
@@ -48,8 +49,7 @@ void report_shape_bounds(std::int32_t size1, std::int32_t size2, std::int32_t si
 void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4, std::int32_t i,
                  std::int32_t j, std::int32_t k, std::int32_t l, bool first_only, int times) {
   for (int n = 0; n < times; ++n) report_shape_bounds(size1, size2, size3, size4, i, j, k, l, first_only);
-  raise_error(9);
-  runtime_end();  // comes back only when an end is already under way
+  raise_fatal(kErrorOutOfBounds);  // comes back only when an end is already under way
 }
 
 }  // namespace zbx::detail

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "runtime/core/error_state.h"
-#include "runtime/core/runtime_lifecycle.h"
 
 namespace zbx {
 
@@ -12,8 +11,7 @@ namespace {
 // Error 8: the operation needs a one-dimensional array.
 bool refuse_more_dimensions(const RtArray<RtString>& array) {
   if (array.dims <= 1) return false;  // size2, size3 and size4 are all 0
-  raise_error(8);
-  runtime_end();
+  raise_fatal(kErrorNotOneDimension);
   return true;
 }
 

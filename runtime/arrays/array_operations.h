@@ -1,7 +1,7 @@
 // Operations that change an existing RtArray while keeping what it holds:
 // re-dimensioning with contents kept, filling from a list, appending and
 // removing strings, splitting a text into strings. Sorting a range of strings
-// is sort_strings in runtime/files/directory_listing.h.
+// is sort_strings in runtime/arrays/string_sort.h.
 #pragma once
 
 #include <algorithm>

@@ -3,16 +3,12 @@
 #include <new>
 
 #include "runtime/core/error_state.h"
-#include "runtime/core/runtime_lifecycle.h"
 
 namespace zbx {
 
 namespace detail {
 
-void storage_failure() {
-  raise_error(7);
-  runtime_end();
-}
+void storage_failure() { raise_fatal(kErrorOutOfMemory); }
 
 namespace {
 

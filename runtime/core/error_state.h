@@ -1,19 +1,19 @@
-// The error state, plain console input and output, and debugger output.
+// The error state: the last raised code, where it was raised, and the end of
+// the run after a fatal failure.
 //
 // Failures are reported through one process-wide error state, never by
-// exceptions: the failing operation calls raise_error(code), which prints
-// "error: " and the code in lower-case hexadecimal, and then returns its
-// neutral value (0, false, -1 or an empty text). Fatal failures also call
-// runtime_end(); that only comes back when an end is already under way, and
-// the operation then goes on to return its neutral value.
-//
-// Codes and their texts (error_text): 0 "success", 3 "no such file",
-// 7 "out of memory", 9 "out of bounds", 20 "out of data"; every other code,
-// 21 (a failed assertion) and negative codes included, "unknown error".
+// exceptions: the failing operation calls raise_error(code) (codes in
+// error_codes.h), which prints "error: " and the code in lower-case
+// hexadecimal, and then returns its neutral value (0, false, -1 or an empty
+// text). Fatal failures call raise_fatal(code) instead: the error is raised
+// and the end handler runs. The handler start-up installs ends the program
+// and only comes back when an end is already under way; the operation then
+// goes on to return its neutral value.
 #pragma once
 
 #include <cstdint>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/text/rt_string.h"
 
 namespace zbx {
@@ -28,12 +28,12 @@ int raise_error(int code);
 // error_code = 0.
 void clear_error();
 
+// The code of the last raised error; 0 after clear_error.
+int error_code() noexcept;
+
 // out = error_code and its text as "%.4d %s"; returns out.
 //   code 3 -> "0003 no such file"    code -1 -> "-0001 unknown error"
 RtString& error_text(RtString& out);
-
-// The text of one code: the table entry for 0 to 20, "unknown error" otherwise.
-const char* error_code_text(int code) noexcept;
 
 // Record where debug-compiled program code is: debug_tag = tag, current_line = line.
 void set_debug_position(int tag, int line);
@@ -41,46 +41,26 @@ void set_debug_position(int tag, int line);
 // out = value in lower-case hexadecimal as "%x" gives it (-1 -> "ffffffff"); returns out.
 RtString& int_to_hex(RtString& out, int value);
 
+// --- fatal errors and the end handler -------------------------------------------
+
+// What a fatal error ends the run with. Start-up installs runtime_end; tests
+// install their own to see the end requested and carry on.
+using EndHandler = void (*)();
+
+// raise_error(code), then the end handler. Returns only when the handler
+// does (with runtime_end: when an end is already under way).
+void raise_fatal(int code);
+
+// Install handler; null installs the default, which flushes standard output,
+// writes "exit" and ends the process with exit code 0 (a run that never
+// started has nothing to release). Returns the previous handler.
+EndHandler set_end_handler(EndHandler handler) noexcept;
+
+// --- assertions -------------------------------------------------------------
+
 // A non-zero value comes back unchanged. Zero is a failed assertion: the
-// debugger gets "Assertion: Value = 0\n", error 21 is raised, the runtime
-// ends; 21 is returned only when an end was already under way.
+// debugger gets "Assertion: Value = 0\n", then raise_fatal(21); 21 is
+// returned only when the end handler came back.
 unsigned assert_value(unsigned value);
-
-// --- debugger output -----------------------------------------------------------
-
-// Send "TX" + text to the debugger's output when a debugger is attached;
-// otherwise nothing happens. A null text counts as empty.
-void debug_output(const char* text);
-
-// Where debug_output goes. The platform's sink asks the system whether a
-// debugger is attached; tests install their own to see the output.
-struct DebugSink {
-  bool (*attached)();               // is anyone listening right now?
-  void (*write)(const char* text);  // deliver one complete "TX..." text
-};
-
-// The sink that talks to the system's debugger.
-DebugSink platform_debug_sink() noexcept;
-
-// Install sink (fields left null fall back to the platform's); returns the previous one.
-DebugSink set_debug_sink(DebugSink sink) noexcept;
-
-// --- console -------------------------------------------------------------------
-
-// Write text to standard output unchanged and flush.
-void print_text(const char* text);
-
-// Write text to standard error unchanged and flush.
-void print_error_text(const char* text);
-
-// Longest piece read_line returns per call (its buffer holds 4095 bytes with the zero).
-constexpr std::int32_t kReadLineLimit = 4094;
-
-// Read one line of standard input into out: at most kReadLineLimit bytes per
-// call (a longer line comes in pieces on the following calls), without its
-// line feed (a carriage return before it goes too, as the Windows console
-// stream drops it). At end of input or on a read error out becomes empty.
-// Zero bytes in the line are kept. Returns out.
-RtString& read_line(RtString& out);
 
 }  // namespace zbx

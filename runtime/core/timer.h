@@ -2,8 +2,9 @@
 //
 // The clock counts milliseconds from its own first reading, taken from the
 // high-resolution counter when timer_init() found one and from the
-// millisecond tick count otherwise. Its fields live in RuntimeState; they are
-// plain main-thread state without locks.
+// millisecond tick count otherwise, both read through platform::clock_calls()
+// (system_calls.h), where tests put a clock of their own. Its fields live in
+// RuntimeState; they are plain main-thread state without locks.
 #pragma once
 
 #include <cstdint>
@@ -39,17 +40,5 @@ void store_start_stamps();
 // the time slice; a negative count counts as 0 (the system would read -1 as
 // "forever").
 void sleep_ms(int ms);
-
-// --- seam for tests --------------------------------------------------------
-
-// Where the clock readings come from. Fields left null use the system's.
-struct ClockSource {
-  bool (*frequency)(std::int64_t* counts_per_second);  // false: no counter
-  std::int64_t (*counter)();                           // counts since an arbitrary point
-  std::uint32_t (*tick_count)();                       // milliseconds, wrapping at 2^32
-};
-
-// Install source; returns the previous one. ClockSource{} restores the system's.
-ClockSource set_clock_source(ClockSource source) noexcept;
 
 }  // namespace zbx

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "runtime/core/error_state.h"
-#include "runtime/core/runtime_lifecycle.h"
-#include "runtime/core/runtime_state.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/text/number_text.h"
@@ -14,17 +12,19 @@ namespace zbx {
 namespace {
 
 constexpr int channel_count = 8;
-constexpr int error_file = 3;   // a failed open, read or write
-constexpr int error_range = 7;  // a channel number out of range
+constexpr int error_file = kErrorNoSuchFile;    // a failed open, read or write
+constexpr int error_range = kErrorOutOfMemory;  // a channel number out of range
+
+// The channel table; constant-initialised, so every slot is closed before
+// any static constructor runs.
+RtFile channels[channel_count];
 
 bool in_range(int ch) noexcept { return static_cast<unsigned>(ch) < channel_count; }
 
-RtFile& slot(int ch) noexcept { return runtime_state().file_channels[ch]; }
+RtFile& slot(int ch) noexcept { return channels[ch]; }
 
-void fatal(int code) {
-  raise_error(code);
-  runtime_end();  // returns only when an end is already under way
-}
+// raise_fatal; comes back only when an end is already under way.
+void fatal(int code) { raise_fatal(code); }
 
 // The slot of ch, or null after the fatal range error.
 RtFile* checked_slot(int ch) {
@@ -81,7 +81,7 @@ void make_empty(RtString& out) noexcept {
 // --- the channel table -----------------------------------------------------
 
 void empty_file_channels() noexcept {
-  for (RtFile& file : runtime_state().file_channels) {
+  for (RtFile& file : channels) {
     file.handle = nullptr;  // nothing can be open before the entry
     file.memory = nullptr;
     file.size = 0;
@@ -91,15 +91,10 @@ void empty_file_channels() noexcept {
 }
 
 void close_file_channels() noexcept {
-  for (RtFile& file : runtime_state().file_channels) file.close();
+  for (RtFile& file : channels) file.close();
 }
 
-namespace {
-// The channels are emptied while the program's statics are set up.
-struct ChannelTableInit {
-  ChannelTableInit() noexcept { empty_file_channels(); }
-} channel_table_init;
-}  // namespace
+RtFile* channel_file(int ch) noexcept { return in_range(ch) ? &slot(ch) : nullptr; }
 
 // --- opening and closing -----------------------------------------------------
 

@@ -5,8 +5,8 @@
 // of range. Binary values are read and written little-endian; text lines end
 // with CR LF.
 //
-// "Fatal" below means raise_error(code) and then runtime_end(); the operation
-// only returns (with 0 or an empty text) when an end is already under way.
+// "Fatal" below means raise_fatal(code): the error, then the end handler; the
+// operation only returns (with 0 or an empty text) when the handler does.
 //
 //   open_channel(1, script_path, 0);        // mode 0: write, mode < 0: append, > 0: read
 //   channel_write_line(1, line);            // the text and "\r\n"
@@ -15,16 +15,20 @@
 
 #include <cstdint>
 
+#include "runtime/files/rt_file.h"
 #include "runtime/text/rt_string.h"
 
 namespace zbx {
 
 // --- the channel table -----------------------------------------------------
+// The table belongs to this module; the lifecycle calls its two steps.
 
 // Empty all eight slots without closing anything (static initialisation).
 void empty_file_channels() noexcept;
-// Close all eight slots: native files closed, memory bindings dropped.
+// Close all eight slots: native files closed, memory bindings dropped (the release step).
 void close_file_channels() noexcept;
+// The file of channel ch; null when ch is out of range.
+RtFile* channel_file(int ch) noexcept;
 
 // --- opening and closing -----------------------------------------------------
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "runtime/core/error_state.h"
-#include "runtime/core/native_path_text.h"
+#include "runtime/core/path_separators.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
-#include "runtime/platform/native_file.h"
-#include "runtime/platform/native_fs.h"
+#include "runtime/platform/calendar.h"
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/system_paths.h"
 
 namespace zbx {
@@ -19,7 +19,6 @@ namespace zbx {
 namespace {
 
 constexpr std::int32_t kCopyChunk = 4096;
-constexpr int kNoSuchFile = 3;
 
 // Copy every chunk; false when one cannot be read or written completely.
 bool copy_chunks(RtFile& source, RtFile& destination) {
@@ -53,7 +52,7 @@ int remove_path(const RtString& path) { return delete_path(path.c_str()); }
 // --- the current directory ---------------------------------------------------------
 
 RtString& current_dir(RtString& out) {
-  std::string folder = with_forward_slashes(platform::current_directory());
+  std::string folder = with_forward_slashes(platform::file_calls().current_directory());
   if (folder.size() > kNativePathSize) folder.resize(kNativePathSize);
   if (folder.empty() || folder.back() != '/') folder += '/';
   out.assign_bytes(folder.data(), static_cast<std::int32_t>(folder.size()));
@@ -63,8 +62,8 @@ RtString& current_dir(RtString& out) {
 int change_dir(const RtString& path) {
   clear_error();
   std::string native = to_native_separators(path.c_str());
-  if (!native.empty() && platform::set_current_directory(native.c_str())) return 1;
-  raise_error(kNoSuchFile);
+  if (!native.empty() && platform::file_calls().set_current_directory(native.c_str())) return 1;
+  raise_error(kErrorNoSuchFile);
   return 0;
 }
 
@@ -75,17 +74,17 @@ void rename_file(const RtString& from, const RtString& to) {
   const char* source = from.c_str();
   const char* target = to.c_str();
   if (!is_directory(source) && !is_memory_path(source) && !is_file(source)) {
-    raise_error(kNoSuchFile);
+    raise_error(kErrorNoSuchFile);
     return;
   }
   if (is_directory(target) || is_memory_path(target) || is_file(target)) {
-    raise_error(kNoSuchFile);  // an existing target is never overwritten
+    raise_error(kErrorNoSuchFile);  // an existing target is never overwritten
     return;
   }
   char native_from[kNativePathSize], native_to[kNativePathSize];
   if (is_memory_path(source) || !native_path(source, native_from) || !native_path(target, native_to) ||
-      !platform::move_path(native_from, native_to)) {
-    raise_error(kNoSuchFile);
+      !platform::file_calls().move_path(native_from, native_to)) {
+    raise_error(kErrorNoSuchFile);
   }
 }
 
@@ -97,7 +96,7 @@ void copy_file(const RtString& from, const RtString& to) {
   // The destination is only touched once the source is open, so a source
   // that cannot be opened never costs the destination its bytes.
   if (!source.open_read(source_path.c_str()) || !destination.open_write(to.c_str())) {
-    raise_error(kNoSuchFile);
+    raise_error(kErrorNoSuchFile);
     return;
   }
   if (!copy_chunks(source, destination)) {
@@ -113,7 +112,7 @@ std::int64_t file_length(const RtString& path) {
   clear_error();
   RtFile file;
   if (!file.open_read(path.c_str())) {
-    raise_error(kNoSuchFile);
+    raise_error(kErrorNoSuchFile);
     return 0;
   }
   return file.file_size();
@@ -126,10 +125,10 @@ RtString& file_time_text(RtString& out, const RtString& path) {
   std::uint64_t written = 0;
   bool have_time = false;
   if (!is_memory_path(path.c_str()) && native_path(path.c_str(), native)) {
-    platform::NativeHandle handle = platform::open_read_exclusive(native);
+    platform::NativeHandle handle = platform::file_calls().open_read_exclusive(native);
     if (handle != nullptr) {
-      have_time = platform::handle_last_write_time(handle, &written);
-      platform::close_handle(handle);
+      have_time = platform::file_calls().handle_last_write_time(handle, &written);
+      platform::file_calls().close_handle(handle);
     }
   }
   const std::int32_t seconds = have_time ? unix_seconds(written) : 0;
@@ -137,24 +136,17 @@ RtString& file_time_text(RtString& out, const RtString& path) {
   // time on Windows; it has none here either, so both platforms answer alike.
   if (seconds > 0) {
     std::time_t stamp = static_cast<std::time_t>(seconds);
-    if (const std::tm* local = std::localtime(&stamp)) {
+    std::tm calendar;
+    if (platform::local_calendar_time(stamp, &calendar)) {
+      const std::tm* local = &calendar;
       char text[64];
       std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", local->tm_year + 1900, local->tm_mon + 1,
                     local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec);
       out.assign_text(text);
     }
   }
-  if (out.empty()) raise_error(kNoSuchFile);
+  if (out.empty()) raise_error(kErrorNoSuchFile);
   return out;
-}
-
-int to_forward_slashes(char* text) {
-  if (text == nullptr) return 0;
-  int n = 0;
-  for (; text[n] != 0; ++n) {
-    if (text[n] == '\\') text[n] = '/';
-  }
-  return n;
 }
 
 }  // namespace zbx

@@ -59,7 +59,4 @@ std::int64_t file_length(const RtString& path);
 // memory path, a missing file, or a time that cannot be read; returns out.
 RtString& file_time_text(RtString& out, const RtString& path);
 
-// Replace every '\\' of a C text in place by '/'; returns its length (0 for null).
-int to_forward_slashes(char* text);
-
 }  // namespace zbx

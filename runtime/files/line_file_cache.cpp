@@ -14,8 +14,8 @@ namespace zbx {
 
 namespace {
 
-constexpr int error_file = 3;
-constexpr int error_range = 7;
+constexpr int error_file = kErrorNoSuchFile;
+constexpr int error_range = kErrorOutOfMemory;  // a line index above 255
 constexpr std::size_t max_line_chars = line_file_line_bytes - 1;
 
 LineFileCache* cache = nullptr;  // created on first use, never freed (the exit hook needs it)

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/core/native_path_text.h"
-#include "runtime/core/runtime_state.h"
+#include "runtime/core/path_separators.h"
 #include "runtime/files/archive_codec.h"
+#include "runtime/files/archive_directory.h"
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
@@ -15,24 +15,11 @@ namespace zbx {
 
 namespace {
 
-const unsigned char kSignature[3] = {0x73, 0x62, 0x58};  // "sbX"
+// Directory bytes read per system read: large blocks, so a lookup in a big
+// archive costs a few reads instead of three per entry.
+constexpr std::size_t kDirectoryBlock = 64 * 1024;
 
-std::int32_t le32(const unsigned char* b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                                   (static_cast<std::uint32_t>(b[2]) << 16) |
-                                   (static_cast<std::uint32_t>(b[3]) << 24));
-}
-
-bool same_name_ignoring_case(const char* a, std::size_t a_len, const unsigned char* b, std::size_t b_len) {
-  if (a_len != b_len) return false;
-  for (std::size_t i = 0; i < a_len; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+ArchiveSlot* slots[2] = {nullptr, nullptr};  // created at start-up
 
 // Drop what the last lookup left: the block, or else the temporary file.
 void drop_lookup_result(ArchiveSlot& slot) {
@@ -44,6 +31,7 @@ void drop_lookup_result(ArchiveSlot& slot) {
   slot.temp_file_path.clear();
 }
 
+// The entry a lookup found, copied out of the directory block.
 struct Entry {
   unsigned char name[256];
   std::size_t name_len = 0;
@@ -51,27 +39,45 @@ struct Entry {
   std::int32_t packed_size = 0;
 };
 
-// Walk the directory from the file's current position; true with the first
-// entry whose name matches wanted.
-bool find_entry(RtFile& archive, const char* wanted, Entry& entry) {
+// Walk the directory from the file's current position, a block at a time;
+// true with the first entry whose name matches wanted. A directory cut short
+// by the end of the file ends the walk like its end byte.
+bool find_entry(RtFile& archive, const char* wanted, Entry& found) {
   const std::size_t wanted_len = std::strlen(wanted);
+  std::vector<unsigned char> block(kDirectoryBlock + kArchiveEntryMaxSize);
+  std::size_t at = 0, filled = 0;
+  bool file_ended = false;
   for (;;) {
-    unsigned char len = 0;
-    if (!archive.read(&len, 1) || archive.position > archive.size || len == 0) return false;
-    unsigned char numbers[8];
-    if (!archive.read(entry.name, len) || !archive.read(numbers, 8) || archive.position > archive.size) return false;
-    entry.name_len = len;
-    entry.data_offset = le32(numbers);
-    entry.packed_size = le32(numbers + 4);
-    if (same_name_ignoring_case(wanted, wanted_len, entry.name, len)) return true;
+    if (filled - at < kArchiveEntryMaxSize && !file_ended) {  // the next entry may cross the block's end
+      std::memmove(block.data(), block.data() + at, filled - at);
+      filled -= at;
+      at = 0;
+      std::int64_t got = archive.read_up_to(block.data() + filled, static_cast<std::int32_t>(kDirectoryBlock));
+      if (got <= 0) file_ended = true;
+      filled += got > 0 ? static_cast<std::size_t>(got) : 0;
+      continue;
+    }
+    DirectoryEntry entry;
+    std::size_t used = 0;
+    if (decode_directory_entry(block.data() + at, filled - at, entry, used) != DirectoryStep::entry) return false;
+    at += used;
+    if (entry_name_matches(entry, wanted, wanted_len)) {
+      std::memcpy(found.name, entry.name, entry.name_length);
+      found.name_len = entry.name_length;
+      found.data_offset = entry.data_offset;
+      found.packed_size = entry.packed_size;
+      return true;
+    }
   }
 }
 
 // Read and unpack the entry's stream; false when it lies outside the file.
 bool unpack_entry(RtFile& archive, std::int64_t origin, const Entry& entry, PackCodec& codec) {
-  const std::int64_t start = origin + entry.data_offset;
-  const std::int64_t size = archive.size;
-  if (entry.packed_size < 0 || start < 0 || start > size || entry.packed_size > size - start) return false;
+  DirectoryEntry located;
+  located.data_offset = entry.data_offset;
+  located.packed_size = entry.packed_size;
+  std::int64_t start = 0;
+  if (!locate_entry_data(located, origin, archive.size, &start)) return false;
   std::vector<unsigned char> packed(static_cast<std::size_t>(entry.packed_size) + 1);
   if (!archive.seek(start, 0) || !archive.read(packed.data(), entry.packed_size)) return false;
   archive.close();
@@ -104,20 +110,18 @@ bool write_temp_file(ArchiveSlot& slot, const Entry& entry, const std::vector<un
 
 bool search_archive(ArchiveSlot& slot, const char* path, char* out, bool to_memory) {
   RtFile archive;
-  unsigned char tail[7];
-  if (slot.archive_path.empty() || !archive.open_read(slot.archive_path.c_str()) || archive.size < 7 ||
-      !archive.seek(-7, 2) || !archive.read(tail, 7) || std::memcmp(tail, kSignature, 3) != 0) {
+  unsigned char tail[kArchiveTrailerSize];
+  std::int32_t directory = 0;
+  if (slot.archive_path.empty() || !archive.open_read(slot.archive_path.c_str()) ||
+      archive.size < static_cast<std::int64_t>(kArchiveTrailerSize) || !archive.seek(-7, 2) ||
+      !archive.read(tail, kArchiveTrailerSize) || !decode_archive_trailer(tail, &directory)) {
     slot.enabled = false;  // no archive here: later lookups skip it
     return false;
   }
-  const std::int32_t directory = le32(tail + 3);
-  const std::int64_t origin = directory < 0 ? archive.size : 0;
+  const std::int64_t origin = archive_origin(directory, archive.size);
   if (!archive.seek(origin + directory, 0) || archive.position > archive.size) return false;
 
-  const char* wanted = path;
-  for (const char* p = path; *p != 0; ++p) {
-    if (*p == '/' || *p == '\\') wanted = p + 1;
-  }
+  const char* wanted = last_path_component(path);
   Entry entry;
   PackCodec codec;
   if (!find_entry(archive, wanted, entry) || !unpack_entry(archive, origin, entry, codec)) return false;
@@ -145,19 +149,18 @@ void set_archive_file(ArchiveSlot& slot, const char* path) {
 }
 
 void create_media_archives() {
-  for (ArchiveSlot*& slot : runtime_state().media_archives) {
+  for (ArchiveSlot*& slot : slots) {
     if (slot == nullptr) slot = new ArchiveSlot();
   }
 }
 
 void set_media_archive_files(const char* archive_path) {
-  for (ArchiveSlot* slot : runtime_state().media_archives) {
+  for (ArchiveSlot* slot : slots) {
     if (slot != nullptr) set_archive_file(*slot, archive_path);
   }
 }
 
 void release_media_archives() {
-  ArchiveSlot** slots = runtime_state().media_archives;
   for (int i = 1; i >= 0; --i) {
     if (slots[i] == nullptr) continue;
     slots[i]->enabled = false;
@@ -166,6 +169,8 @@ void release_media_archives() {
     slots[i] = nullptr;
   }
 }
+
+ArchiveSlot* media_archive_slot(int index) noexcept { return index == 0 || index == 1 ? slots[index] : nullptr; }
 
 // --- lookup --------------------------------------------------------------------
 
@@ -184,7 +189,7 @@ bool archive_lookup(ArchiveSlot* slot, const char* path, char* out, bool to_memo
 bool resolve_media_path(RtString& path) {
   if (path.empty()) return false;
   char out[kArchiveNameSize];
-  if (!archive_lookup(runtime_state().media_archives[0], path.c_str(), out, true)) return false;
+  if (!archive_lookup(slots[0], path.c_str(), out, true)) return false;
   path.assign_text(out);
   return true;
 }

@@ -1,13 +1,9 @@
 // The media archive: files packed onto the end of the program's executable,
 // found by name when they are not on disk.
 //
-// Format (little-endian, signed 32-bit integers):
-//   the last 7 bytes: the signature 's' 'b' 'X', then the directory offset D
-//   offsets count from the start of the file when D >= 0, from its end when D < 0
-//   directory at D: entries of
-//     name length (1 byte; 0 ends the directory), name (file name only),
-//     data offset (4 bytes), packed size (4 bytes)
-//   each entry's packed bytes are one stream of archive_codec.h
+// The directory and trailer format is in archive_directory.h, the packed
+// streams in archive_codec.h. A lookup reads the directory in large blocks
+// and searches it from the start; nothing is cached between lookups.
 //
 // The archive is outside input: offsets outside the file, a cut directory, a
 // packed size beyond the file or negative, or a corrupt stream make a lookup
@@ -46,14 +42,18 @@ struct ArchiveSlot {
 // longer than kArchivePathMax is kept empty, so lookups find no archive).
 void set_archive_file(ArchiveSlot& slot, const char* path);
 
-// Start-up: create both slots of media_archives (closed and empty), then
-// point both at archive_path.
+// The two slots belong to this module; the lifecycle calls its steps.
+
+// Start-up: create both slots (closed and empty), then point both at archive_path.
 void create_media_archives();
 void set_media_archive_files(const char* archive_path);
 
-// The end: release the second and then the first slot (block freed, or else
-// temporary file deleted; entries dropped; slot freed; pointer cleared).
+// The release step: the second and then the first slot (block freed, or
+// else temporary file deleted; entries dropped; slot freed; pointer cleared).
 void release_media_archives();
+
+// Slot 0 or 1; null before start-up, after the release, or for another index.
+ArchiveSlot* media_archive_slot(int index) noexcept;
 
 // --- lookup ----------------------------------------------------------------
 

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/platform/native_fs.h"
+#include "runtime/core/path_separators.h"
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/system_paths.h"
 
 namespace zbx {
@@ -14,8 +15,7 @@ bool native_path(const char* path, char (&out)[kNativePathSize]) noexcept {
   const void* end = std::memchr(path, 0, kNativePathSize);
   if (end == nullptr) return false;  // 1024 bytes or more: no such path
   std::size_t n = static_cast<const char*>(end) - path;
-  const char separator = platform::native_separator();
-  for (std::size_t i = 0; i < n; ++i) out[i] = path[i] == '/' ? separator : path[i];
+  copy_with_native_separators(path, n, out);
   out[n] = 0;
   return true;
 }
@@ -26,36 +26,36 @@ bool is_memory_path(const char* path) noexcept {
 
 bool is_file(const char* path) {
   char native[kNativePathSize];
-  return native_path(path, native) && platform::path_kind(native) == platform::PathKind::file;
+  return native_path(path, native) && platform::file_calls().path_kind(native) == platform::PathKind::file;
 }
 
 bool is_directory(const char* path) {
   char native[kNativePathSize];
-  return native_path(path, native) && platform::path_kind(native) == platform::PathKind::directory;
+  return native_path(path, native) && platform::file_calls().path_kind(native) == platform::PathKind::directory;
 }
 
 bool make_directory(const char* path) {
   char native[kNativePathSize];
-  return native_path(path, native) && native[0] != 0 && platform::make_directory(native);
+  return native_path(path, native) && native[0] != 0 && platform::file_calls().make_directory(native);
 }
 
 int delete_path(const char* path) {
   char native[kNativePathSize];
   if (!native_path(path, native) || native[0] == 0) return -1;
-  switch (platform::path_kind(native)) {
+  switch (platform::file_calls().path_kind(native)) {
     case platform::PathKind::missing:
       return -1;
     case platform::PathKind::file:
-      return platform::delete_file(native) ? 1 : 0;
+      return platform::file_calls().delete_file(native) ? 1 : 0;
     case platform::PathKind::directory:
       break;
   }
   // A directory cannot go while it is the current one: step out to its parent.
-  if (platform::current_directory() == native) {
+  if (platform::file_calls().current_directory() == native) {
     std::string parent = std::string(native) + platform::native_separator() + "..";
-    platform::set_current_directory(parent.c_str());
+    platform::file_calls().set_current_directory(parent.c_str());
   }
-  return platform::remove_directory_while_open(native);
+  return platform::file_calls().remove_directory_while_open(native);
 }
 
 }  // namespace zbx

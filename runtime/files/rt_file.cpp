@@ -4,7 +4,7 @@
 
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
-#include "runtime/platform/native_file.h"
+#include "runtime/platform/file_calls.h"
 
 namespace zbx {
 
@@ -31,9 +31,9 @@ bool RtFile::open_read(const char* path) {
   }
   char native[kNativePathSize];
   if (!native_path(path, native)) return false;
-  handle = platform::open_read_exclusive(native);
+  handle = platform::file_calls().open_read_exclusive(native);
   if (handle == nullptr) return false;
-  std::int64_t n = platform::handle_file_size(handle);
+  std::int64_t n = platform::file_calls().handle_file_size(handle);
   size = n < 0 ? 0 : n;
   return true;
 }
@@ -44,7 +44,7 @@ bool RtFile::open_write(const char* path) {
   char native[kNativePathSize];
   if (!native_path(path, native) || native[0] == 0) return false;
   delete_path(path);
-  handle = platform::create_always_exclusive(native);
+  handle = platform::file_calls().create_always_exclusive(native);
   return handle != nullptr;
 }
 
@@ -53,12 +53,12 @@ bool RtFile::open_append(const char* path) {
   if (path == nullptr || is_memory_path(path)) return false;
   char native[kNativePathSize];
   if (!native_path(path, native) || native[0] == 0) return false;
-  handle = platform::open_append_exclusive(native);
+  handle = platform::file_calls().open_append_exclusive(native);
   return handle != nullptr;
 }
 
 void RtFile::close() noexcept {
-  platform::close_handle(handle);
+  platform::file_calls().close_handle(handle);
   handle = nullptr;
   memory = nullptr;
   size = 0;
@@ -72,7 +72,7 @@ bool RtFile::read(void* dst, std::int32_t n) {
   if (n < 0) return false;  // a count is never negative
   if (handle != nullptr) {
     position += n;  // moved first: a failed read still advances it
-    return platform::read_bytes(handle, dst, static_cast<std::uint32_t>(n)) == n;
+    return platform::file_calls().read_bytes(handle, dst, static_cast<std::uint32_t>(n)) == n;
   }
   if (memory == nullptr) return false;
   // A failed seek may have stored a position outside the block.
@@ -84,9 +84,10 @@ bool RtFile::read(void* dst, std::int32_t n) {
   return true;
 }
 
-std::int64_t RtFile::read_chunk(char* dst, std::int32_t n) {
+std::int64_t RtFile::read_up_to(void* dst, std::int32_t n) {
+  if (n <= 0) return 0;
   if (handle != nullptr) {
-    std::int64_t got = platform::read_bytes(handle, dst, static_cast<std::uint32_t>(n));
+    std::int64_t got = platform::file_calls().read_bytes(handle, dst, static_cast<std::uint32_t>(n));
     if (got <= 0) return 0;
     position += got;
     return got;
@@ -101,7 +102,7 @@ std::int64_t RtFile::read_chunk(char* dst, std::int32_t n) {
 
 bool RtFile::write(const void* src, std::int32_t n) {
   if (handle == nullptr || n < 0) return false;
-  return platform::write_bytes(handle, src, static_cast<std::uint32_t>(n));
+  return platform::file_calls().write_bytes(handle, src, static_cast<std::uint32_t>(n));
 }
 
 // --- position ---------------------------------------------------------------
@@ -111,13 +112,13 @@ bool RtFile::seek(std::int64_t offset, int origin) {
   std::int64_t base = origin == 1 ? position : origin == 2 ? size : 0;
   // Wrapping arithmetic: a hostile offset must not be undefined behaviour.
   position = static_cast<std::int64_t>(static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(offset));
-  if (handle != nullptr) return platform::seek_absolute(handle, position);
+  if (handle != nullptr) return platform::file_calls().seek_absolute(handle, position);
   return position >= 0 && position <= size;
 }
 
 std::int64_t RtFile::file_size() const {
   if (handle != nullptr) {
-    std::int64_t n = platform::handle_file_size(handle);
+    std::int64_t n = platform::file_calls().handle_file_size(handle);
     return n < 0 ? 0 : n;
   }
   return memory != nullptr ? size : 0;
@@ -129,7 +130,7 @@ bool RtFile::read_text_line(char* dst) {
   std::memset(dst, 0, kLinePiece);
   std::int32_t end = kLinePiece;  // a full piece without a line feed unless found below
   for (std::int32_t offset = 0; offset < kLinePiece; offset += kLineChunk) {
-    std::int64_t got = read_chunk(dst + offset, kLineChunk);
+    std::int64_t got = read_up_to(dst + offset, kLineChunk);
     if (got <= 0) {
       if (offset == 0) return false;  // nothing left: no line
       end = offset;

@@ -54,6 +54,9 @@ struct RtFile {
   // failed read still moves it. Memory: n is cut at the block's end; succeeds
   // with fewer (or no) bytes there, fails when position is past the end.
   bool read(void* dst, std::int32_t n);
+  // Read up to n bytes (fewer only at the end): the count delivered, 0 at
+  // the end or on a failed read; position grows by that count.
+  std::int64_t read_up_to(void* dst, std::int32_t n);
   // Native only: all n bytes written. Never moves position or size.
   bool write(const void* src, std::int32_t n);
   // origin 1 = from position, 2 = from size, else from the start. The target
@@ -68,9 +71,6 @@ struct RtFile {
   // position left just after the line feed, CR before it dropped, at most 1024
   // bytes per call (a longer line arrives in pieces). False when no byte is left.
   bool read_text_line(char* dst);
-
- private:
-  std::int64_t read_chunk(char* dst, std::int32_t n);  // delivered count; position grows by it
 };
 
 }  // namespace zbx

@@ -1,4 +1,5 @@
-// The high-resolution clock. The tick count and sleeping are in process_info.h.
+// The clocks: the high-resolution counter and the millisecond tick count,
+// and sleeping.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,11 @@ bool performance_frequency(std::int64_t* counts_per_second);
 // The high-resolution counter now, in the units of performance_frequency.
 // win32: QueryPerformanceCounter. posix: clock_gettime(CLOCK_MONOTONIC).
 std::int64_t performance_counter();
+
+// Milliseconds since an arbitrary point, wrapping at 2^32 (the system tick count).
+std::uint32_t tick_count_ms();
+
+// Sleep for ms milliseconds.
+void sleep_ms(std::uint32_t ms);
 
 }  // namespace zbx::platform

@@ -8,7 +8,7 @@
 namespace zbx {
 
 namespace detail {
-char empty_buffer[16] = {};
+extern const char empty_buffer[16] = {};
 }  // namespace detail
 
 namespace {
@@ -40,7 +40,7 @@ RtString::RtString(const RtString& other) : RtString() { assign_bytes(other.data
 
 RtString::RtString(RtString&& other) noexcept
     : data_(other.data_), capacity_(other.capacity_), length_(other.length_) {
-  other.data_ = detail::empty_buffer;
+  other.data_ = shared_empty();
   other.capacity_ = 0;
   other.length_ = 0;
 }
@@ -58,7 +58,7 @@ std::int32_t RtString::c_length() const noexcept {
 }
 
 const wchar_t* RtString::to_wide() const {
-  static wchar_t wide[512];
+  thread_local wchar_t wide[512];  // one per thread: see docs/threads.md
   std::int32_t n = length_ < 511 ? length_ : 511;
   for (std::int32_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(data_[i]);
   wide[n] = 0;
@@ -91,7 +91,7 @@ void RtString::reserve(std::uint32_t n, bool keep) {
 }
 
 char* RtString::writable_buffer(std::int32_t n) {
-  if (n != 0) reserve(static_cast<std::uint32_t>(n), true);
+  reserve(static_cast<std::uint32_t>(n), true);  // also for 0: the caller will write the terminator
   return data_;
 }
 
@@ -231,7 +231,7 @@ void RtString::truncate(std::int32_t n) noexcept {
 
 void RtString::release() noexcept {
   if (owns_block()) std::free(data_);
-  data_ = detail::empty_buffer;
+  data_ = shared_empty();
   capacity_ = 0;
   length_ = 0;
 }

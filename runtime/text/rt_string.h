@@ -6,7 +6,9 @@
 //
 // Capacity rule: reserving n bytes gives ((n + 1) & ~15) + 16 bytes; there is no
 // doubling, so memory stays close to the text's size. An empty value points at
-// one shared, never-written buffer and costs no allocation.
+// one shared, read-only buffer and costs no allocation; every way to write
+// (the non-const data(), writable_buffer, reserve) first gives the value a
+// block of its own, so the shared buffer is safe to read from any thread.
 //
 // A "C text" operand is a zero-terminated byte string; a null pointer counts as
 // the empty text. Allocation failure throws std::bad_alloc; a value under
@@ -19,14 +21,15 @@
 namespace zbx {
 
 namespace detail {
-// The shared empty buffer: zero-filled, never written, never freed.
-extern char empty_buffer[16];
+// The shared empty buffer: zero-filled, const (so a stray write faults
+// instead of changing every empty text), never freed.
+extern const char empty_buffer[16];
 }  // namespace detail
 
 class RtString {
  public:
   // --- construction -------------------------------------------------------
-  constexpr RtString() noexcept : data_(detail::empty_buffer), capacity_(0), length_(0) {}
+  constexpr RtString() noexcept : data_(shared_empty()), capacity_(0), length_(0) {}
   RtString(const char* text);                // copy of a C text
   RtString(const char* bytes, std::int32_t n);  // copy of n bytes (zero bytes kept)
   explicit RtString(const wchar_t* wide);    // multibyte form of a wide text
@@ -46,15 +49,21 @@ class RtString {
 
   // --- queries ------------------------------------------------------------
   const char* data() const noexcept { return data_; }
-  char* data() noexcept { return data_; }
+  // Writable bytes: a value without a block first gets one (16 bytes, the
+  // text still empty), so a write never reaches the shared empty buffer.
+  char* data() {
+    if (!owns_block()) reserve(0, false);
+    return data_;
+  }
   const char* c_str() const noexcept { return data_; }
   std::uint32_t capacity() const noexcept { return capacity_; }
   std::int32_t length() const noexcept { return length_; }
   bool empty() const noexcept { return length_ == 0; }
   // Bytes before the first zero byte (less than length() when the text holds one).
   std::int32_t c_length() const noexcept;
-  // Wide copy in one static 512-character buffer shared by all values; valid
-  // until the next call. Bytes map to code points 0-255; longer texts are cut.
+  // Wide copy in one 512-character buffer per thread shared by all values;
+  // valid until the thread's next call. Bytes map to code points 0-255;
+  // longer texts are cut.
   const wchar_t* to_wide() const;
   char operator[](std::int32_t i) const noexcept { return data_[i]; }
 
@@ -62,8 +71,9 @@ class RtString {
   // Make room for n bytes plus terminator. Nothing happens when it fits.
   // keep = false leaves the first four bytes zero and length() as it was.
   void reserve(std::uint32_t n, bool keep);
-  // Room for n bytes (contents kept); returns data() for an outside writer,
-  // who then calls update_length().
+  // Room for n bytes (contents kept; an empty value gets a block of its own
+  // even for n = 0); returns data() for an outside writer, who then calls
+  // update_length().
   char* writable_buffer(std::int32_t n);
   // Recount the length up to the first zero byte, terminating inside the block.
   void update_length() noexcept;
@@ -88,6 +98,8 @@ class RtString {
   void swap(RtString& other) noexcept;
 
  private:
+  // The shared buffer as the member's type; it is never written through.
+  static constexpr char* shared_empty() noexcept { return const_cast<char*>(detail::empty_buffer); }
   bool owns_block() const noexcept { return capacity_ != 0; }
   bool points_into(const char* p) const noexcept {
     return owns_block() && p >= data_ && p < data_ + capacity_;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/platform_info.h"
 #include "runtime/platform/system_paths.h"
+#include "runtime/program/platform_info.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,10 @@
 #include <climits>
 #include <string>
 
+#include "runtime/core/debug_output.h"
 #include "runtime/core/runtime_state.h"
+#include "tests/support/debugger_capture.h"
+#include "tests/support/scoped_end_handler.h"
 #include "tests/support/test_support.h"
 
 namespace zbx {
@@ -13,41 +16,24 @@ namespace {
 
 using test::without_cr;
 
-// Debug output seen by the test sink.
-std::string g_debug_seen;
-bool g_debugger_present = true;
-
-bool fake_attached() { return g_debugger_present; }
-void fake_write(const char* text) { g_debug_seen += text; }
-
-// Keeps the process-wide error fields and the debug sink as they were.
+// Keeps the process-wide error fields as they were; debugger output lands in
+// the capture instead of the system's debugger.
 class ErrorState : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RuntimeState& state = runtime_state();
-    saved_[0] = state.error_code;
-    saved_[1] = state.error_line;
-    saved_[2] = state.current_line;
-    saved_[3] = state.debug_tag;
-    saved_ending_ = state.ending;
-    g_debug_seen.clear();
-    g_debugger_present = true;
-    saved_sink_ = set_debug_sink(DebugSink{fake_attached, fake_write});
-  }
-  void TearDown() override {
-    set_debug_sink(saved_sink_);
-    RuntimeState& state = runtime_state();
-    state.error_code = saved_[0];
-    state.error_line = saved_[1];
-    state.current_line = saved_[2];
-    state.debug_tag = saved_[3];
-    state.ending = saved_ending_;
+  void SetUp() override { saved_ = runtime_state().error; }
+  void TearDown() override { runtime_state().error = saved_; }
+
+  // Every debugger text so far, joined.
+  static std::string debug_seen() {
+    std::string seen;
+    for (const std::string& line : test::DebuggerCapture::lines()) seen += line;
+    return seen;
   }
 
+  test::DebuggerCapture debugger_;
+
  private:
-  std::int32_t saved_[4] = {};
-  bool saved_ending_ = false;
-  DebugSink saved_sink_{};
+  ErrorFields saved_;
 };
 
 using test::text_of;
@@ -74,8 +60,8 @@ TEST_F(ErrorState, RaiseErrorPrintsNoticeAndStoresCode) {
     std::string printed = without_cr(::testing::internal::GetCapturedStdout());
     EXPECT_EQ(returned, c.code);
     EXPECT_EQ(printed, c.notice) << c.code;
-    EXPECT_EQ(runtime_state().error_code, c.code);
-    EXPECT_EQ(runtime_state().error_line, 40 + c.code);
+    EXPECT_EQ(runtime_state().error.error_code, c.code);
+    EXPECT_EQ(runtime_state().error.error_line, 40 + c.code);
     RtString text;
     EXPECT_EQ(text_of(error_text(text)), c.text);
   }
@@ -89,8 +75,8 @@ TEST_F(ErrorState, RaiseZeroPrintsNothingAndKeepsCode) {
   EXPECT_EQ(raise_error(0), 0);
   std::string printed = without_cr(::testing::internal::GetCapturedStdout());
   EXPECT_EQ(printed, "error: 7\n");
-  EXPECT_EQ(runtime_state().error_code, 7);
-  EXPECT_EQ(runtime_state().error_line, 5);  // still the line of the code-7 error
+  EXPECT_EQ(runtime_state().error.error_code, 7);
+  EXPECT_EQ(runtime_state().error.error_line, 5);  // still the line of the code-7 error
 }
 
 TEST_F(ErrorState, ClearedStateReadsSuccess) {
@@ -127,8 +113,8 @@ TEST_F(ErrorState, ExtremeCodesFormatInFull) {
 
 TEST_F(ErrorState, DebugPositionIsRecorded) {
   set_debug_position(12, 345);
-  EXPECT_EQ(runtime_state().debug_tag, 12);
-  EXPECT_EQ(runtime_state().current_line, 345);
+  EXPECT_EQ(runtime_state().error.debug_tag, 12);
+  EXPECT_EQ(runtime_state().error.current_line, 345);
 }
 
 TEST(IntToHex, FormatsLikePercentX) {
@@ -150,36 +136,51 @@ TEST_F(ErrorState, AssertNonZeroHasNoEffect) {
   EXPECT_EQ(assert_value(5), 5u);
   EXPECT_EQ(assert_value(0xFFFFFFFFu), 0xFFFFFFFFu);
   EXPECT_EQ(without_cr(::testing::internal::GetCapturedStdout()), "");
-  EXPECT_EQ(runtime_state().error_code, 0);
-  EXPECT_EQ(g_debug_seen, "");
+  EXPECT_EQ(runtime_state().error.error_code, 0);
+  EXPECT_EQ(debug_seen(), "");
 }
 
 TEST_F(ErrorState, AssertZeroDuringAnEndReturnsItsCode) {
-  runtime_state().ending = true;  // runtime_end then returns at once
+  test::ScopedEndHandler end;  // comes back, as runtime_end does during an end
   clear_error();
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(assert_value(0), 21u);
   EXPECT_EQ(without_cr(::testing::internal::GetCapturedStdout()), "error: 15\n");
-  EXPECT_EQ(runtime_state().error_code, 21);
-  EXPECT_EQ(g_debug_seen, "TXAssertion: Value = 0\n");
+  EXPECT_EQ(runtime_state().error.error_code, 21);
+  EXPECT_EQ(end.count(), 1);
+  EXPECT_EQ(debug_seen(), "TXAssertion: Value = 0\n");
+}
+
+TEST_F(ErrorState, RaiseFatalRaisesTheErrorBeforeTheEnd) {
+  static int code_at_end = -1;
+  code_at_end = -1;
+  EndHandler previous = set_end_handler([] { code_at_end = error_code(); });
+  ::testing::internal::CaptureStdout();
+  raise_fatal(kErrorOutOfBounds);
+  EXPECT_EQ(without_cr(::testing::internal::GetCapturedStdout()), "error: 9\n");
+  EXPECT_EQ(code_at_end, 9);  // the code is stored when the handler runs
+  set_end_handler(previous);
+}
+
+TEST_F(ErrorState, SetEndHandlerHandsBackThePreviousOne) {
+  test::ScopedEndHandler outer;
+  EndHandler counting = set_end_handler(nullptr);  // null: the default end
+  EndHandler default_end = set_end_handler(counting);
+  EXPECT_NE(default_end, nullptr);
+  EXPECT_NE(default_end, counting);
+  ::testing::internal::CaptureStdout();
+  raise_fatal(kErrorNoSuchFile);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(outer.count(), 1);  // the guard's handler is back in place
 }
 
 TEST_F(ErrorState, DebugOutputOnlyReachesAnAttachedDebugger) {
   debug_output("hello\n");
   debug_output(nullptr);
-  EXPECT_EQ(g_debug_seen, "TXhello\nTX");
-  g_debug_seen.clear();
-  g_debugger_present = false;
+  EXPECT_EQ(debug_seen(), "TXhello\nTX");
+  test::DebuggerCapture absent(false);
   debug_output("nobody listens\n");
-  EXPECT_EQ(g_debug_seen, "");
-}
-
-TEST_F(ErrorState, SinkFieldsLeftNullFallBackToThePlatform) {
-  DebugSink previous = set_debug_sink(DebugSink{nullptr, nullptr});
-  EXPECT_EQ(previous.attached, &fake_attached);
-  DebugSink platform_sink = set_debug_sink(DebugSink{fake_attached, fake_write});
-  EXPECT_EQ(platform_sink.attached, platform_debug_sink().attached);
-  EXPECT_EQ(platform_sink.write, platform_debug_sink().write);
+  EXPECT_EQ(debug_seen(), "");
 }
 
 // --- as a process ------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "runtime/core/platform_info.h"
+#include "runtime/program/platform_info.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/platform/system_calls.h"
+#include "tests/support/scoped_call.h"
 #include "tests/support/test_support.h"
 
 namespace zbx {
@@ -100,13 +102,13 @@ TEST(PlatformInfo, TempUsesSlashesAndEndsWithOne) {
 TEST(PlatformInfo, LocaleIsATwoLetterCode) { EXPECT_TRUE(matches(info("locale"), "[a-z]{2}")) << info("locale"); }
 
 TEST(PlatformInfo, IdFromTheVolumeSerialIsItsMaskedBytesInMemoryOrder) {
-  VolumeSerialSource previous = set_volume_serial_source([]() -> std::uint32_t { return 0x12345678u; });
+  test::ScopedCall serial(platform::machine_calls(), &platform::MachineCalls::volume_serial,
+                         +[]() -> std::uint32_t { return 0x12345678u; });
   std::uint32_t v = 0x12345678u ^ device_id_mask;
   char expected[9];
   std::snprintf(expected, sizeof expected, "%02X%02X%02X%02X", v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, v >> 24);
   EXPECT_EQ(info("ID"), expected);
   EXPECT_EQ(info("id"), expected);
-  set_volume_serial_source(previous);
 }
 
 // --- in a probe process with the user's folders in a sandbox ------------------

@@ -1,4 +1,4 @@
-#include "runtime/core/process.h"
+#include "runtime/program/process.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "runtime/core/environment.h"
-#include "runtime/core/platform_info.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
+#include "runtime/program/platform_info.h"
 #include "tests/support/test_support.h"
 
 namespace zbx {

@@ -1,5 +1,5 @@
 // The entry: joining the arguments, and the built pyrolan as a process.
-#include "runtime/core/program_entry.h"
+#include "runtime/program/program_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "runtime/core/runtime_state.h"
+#include "runtime/platform/system_calls.h"
+#include "tests/support/scoped_call.h"
 
 namespace zbx {
 namespace {
@@ -36,32 +38,20 @@ std::uint32_t fake_ticks() {
 class Timer : public ::testing::Test {
  protected:
   void SetUp() override {
-    RuntimeState& s = runtime_state();
-    saved_ = {s.use_performance_counter, s.counter_frequency, s.timer_base,
-              s.start_time, s.last_stamp, s.previous_stamp};
-    s.use_performance_counter = 0;
-    s.counter_frequency = 0;
-    s.timer_base = s.start_time = s.last_stamp = s.previous_stamp = 0;
+    saved_ = runtime_state().clock;
+    runtime_state().clock = ClockFields{};
     g_clock = FakeClock{};
-    saved_source_ = set_clock_source(ClockSource{fake_frequency, fake_counter, fake_ticks});
   }
-  void TearDown() override {
-    set_clock_source(saved_source_);
-    RuntimeState& s = runtime_state();
-    s.use_performance_counter = saved_.use;
-    s.counter_frequency = saved_.frequency;
-    s.timer_base = saved_.base;
-    s.start_time = saved_.start;
-    s.last_stamp = saved_.last;
-    s.previous_stamp = saved_.previous;
-  }
+  void TearDown() override { runtime_state().clock = saved_; }
 
  private:
-  struct Fields {
-    int use;
-    double frequency, base, start, last, previous;
-  } saved_{};
-  ClockSource saved_source_{};
+  using Clocks = platform::ClockCalls;
+  ClockFields saved_;
+  test::ScopedCall<Clocks, bool (*)(std::int64_t*)> frequency_{platform::clock_calls(), &Clocks::performance_frequency,
+                                                               fake_frequency};
+  test::ScopedCall<Clocks, std::int64_t (*)()> counter_{platform::clock_calls(), &Clocks::performance_counter,
+                                                        fake_counter};
+  test::ScopedCall<Clocks, std::uint32_t (*)()> ticks_{platform::clock_calls(), &Clocks::tick_count_ms, fake_ticks};
 };
 
 TEST_F(Timer, CounterIsChosenOnlyForAPositiveFrequency) {
@@ -75,11 +65,11 @@ TEST_F(Timer, CounterIsChosenOnlyForAPositiveFrequency) {
   for (const Case& c : cases) {
     g_clock.has_counter = c.has_counter;
     g_clock.frequency = c.frequency;
-    runtime_state().use_performance_counter = 1;  // timer_init clears it first
+    runtime_state().clock.use_performance_counter = 1;  // timer_init clears it first
     EXPECT_EQ(timer_init(), c.result) << c.frequency;
-    EXPECT_EQ(runtime_state().use_performance_counter, c.chosen) << c.frequency;
+    EXPECT_EQ(runtime_state().clock.use_performance_counter, c.chosen) << c.frequency;
     if (c.chosen) {
-      EXPECT_EQ(runtime_state().counter_frequency, static_cast<double>(c.frequency));
+      EXPECT_EQ(runtime_state().clock.counter_frequency, static_cast<double>(c.frequency));
     }
   }
 }
@@ -89,10 +79,10 @@ TEST_F(Timer, FirstCounterReadingIsZeroAndFixesTheBase) {
   g_clock.counter = 40000;
   ASSERT_EQ(timer_init(), 1);
   EXPECT_EQ(elapsed_raw(), 0.0);
-  EXPECT_EQ(runtime_state().timer_base, 10000.0);
+  EXPECT_EQ(runtime_state().clock.timer_base, 10000.0);
   g_clock.counter = 40000 + 4 * 250 + 2;
   EXPECT_DOUBLE_EQ(elapsed_raw(), 250.5);
-  EXPECT_EQ(runtime_state().timer_base, 10000.0);  // later readings leave it
+  EXPECT_EQ(runtime_state().clock.timer_base, 10000.0);  // later readings leave it
 }
 
 TEST_F(Timer, CounterProductWrapsAsASigned64BitNumber) {
@@ -102,7 +92,7 @@ TEST_F(Timer, CounterProductWrapsAsASigned64BitNumber) {
   elapsed_raw();
   std::int64_t wrapped = static_cast<std::int64_t>(static_cast<std::uint64_t>(g_clock.counter) * 1000u);
   EXPECT_LT(wrapped, 0);
-  EXPECT_EQ(runtime_state().timer_base, static_cast<double>(wrapped) / 1000.0);
+  EXPECT_EQ(runtime_state().clock.timer_base, static_cast<double>(wrapped) / 1000.0);
 }
 
 TEST_F(Timer, TickCountIsUsedWithoutACounter) {
@@ -111,7 +101,7 @@ TEST_F(Timer, TickCountIsUsedWithoutACounter) {
   g_clock.tick_step = 3;  // the clock moves between the two readings of the first call
   ASSERT_EQ(timer_init(), 0);
   EXPECT_EQ(elapsed_raw(), 3.0);
-  EXPECT_EQ(runtime_state().timer_base, 5000.0);
+  EXPECT_EQ(runtime_state().clock.timer_base, 5000.0);
   g_clock.tick_step = 0;
   g_clock.ticks = 5100;
   EXPECT_EQ(elapsed_raw(), 100.0);
@@ -123,7 +113,7 @@ TEST_F(Timer, ElapsedMsCountsFromTheStartTime) {
   EXPECT_EQ(elapsed_ms(), 0.0);  // the first reading of elapsed_ms also fixes the base
   g_clock.counter = 1700;
   store_start_stamps();
-  RuntimeState& s = runtime_state();
+  ClockFields& s = runtime_state().clock;
   EXPECT_EQ(s.start_time, 700.0);
   EXPECT_EQ(s.last_stamp, 700.0);
   EXPECT_EQ(s.previous_stamp, 700.0);
@@ -132,7 +122,7 @@ TEST_F(Timer, ElapsedMsCountsFromTheStartTime) {
 }
 
 TEST_F(Timer, StampDifferenceIsOneUnlessTheStampsMoveApart) {
-  RuntimeState& s = runtime_state();
+  ClockFields& s = runtime_state().clock;
   struct Case {
     double last, previous, expected;
   };

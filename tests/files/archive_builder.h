@@ -1,5 +1,6 @@
 // Builds media archives for the tests: a prefix (standing in for the
-// executable), each entry's packed stream, the directory, the trailer.
+// executable), each entry's packed stream, the directory and the trailer
+// (encoded by archive_directory.h).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "runtime/files/archive_codec.h"
+#include "runtime/files/archive_directory.h"
 
 namespace zbx::test {
 
@@ -15,11 +17,6 @@ struct ArchiveEntry {
   std::string name;
   std::string bytes;
 };
-
-inline void put_le32(std::string& out, std::int32_t value) {
-  const auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
-}
 
 inline std::string packed(const std::string& bytes) {
   if (bytes.size() < 2) {  // too short for the compressor: literals by hand
@@ -45,27 +42,17 @@ inline std::string build_archive(const std::string& prefix, const std::vector<Ar
     file += p;
   }
   const std::int64_t directory = static_cast<std::int64_t>(file.size());
-  std::string dir;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    dir += static_cast<char>(entries[i].name.size());
-    dir += entries[i].name;
-    dir += std::string(8, '\0');  // offsets filled in below
-  }
-  dir += '\0';
-  const std::int64_t total = directory + static_cast<std::int64_t>(dir.size()) + 7;
+  std::vector<zbx::ArchiveEntry> listed(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) listed[i].name = entries[i].name;
+  const std::int64_t total =
+      directory + static_cast<std::int64_t>(encoded_directory_size(listed) + kArchiveTrailerSize);
   const std::int64_t origin = from_end ? total : 0;
-  std::size_t at = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    at += 1 + entries[i].name.size();
-    std::string numbers;
-    put_le32(numbers, static_cast<std::int32_t>(where[i].first - origin));
-    put_le32(numbers, static_cast<std::int32_t>(where[i].second));
-    dir.replace(at, 8, numbers);
-    at += 8;
+    listed[i].data_offset = static_cast<std::int32_t>(where[i].first - origin);
+    listed[i].packed_size = static_cast<std::int32_t>(where[i].second);
   }
-  file += dir;
-  file += "sbX";
-  put_le32(file, static_cast<std::int32_t>(directory - origin));
+  file += encode_directory(listed);
+  file += encode_archive_trailer(static_cast<std::int32_t>(directory - origin));
   return file;
 }
 

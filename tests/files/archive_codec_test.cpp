@@ -126,7 +126,9 @@ TEST(Pack, MatchesNeverReachPastTheWindow) {
   for (int i = 0; i < 64; ++i) block += static_cast<char>(random());
   std::string input = block + std::string(2048 - 64, '.') + block;  // 2048 back: too far
   for (const Item& item : items_of(packed(input))) {
-    if (item.match) EXPECT_LE(item.distance, 2047);
+    if (item.match) {
+      EXPECT_LE(item.distance, 2047);
+    }
   }
 }
 

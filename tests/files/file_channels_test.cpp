@@ -18,7 +18,6 @@ namespace {
 
 using test::without_cr;
 
-int error_code() { return runtime_state().error_code; }
 
 class FileChannels : public ::testing::Test {
  protected:
@@ -340,7 +339,8 @@ TEST_F(FileChannels, ClosingTheTableFreesEveryChannelAndItsFile) {
   ASSERT_TRUE(open_channel(0, path("shared.txt").c_str(), 1));
   ASSERT_TRUE(open_channel(7, path("other.txt").c_str(), 0));
   close_file_channels();
-  for (const RtFile& file : runtime_state().file_channels) {
+  for (int ch = 0; ch < 8; ++ch) {
+    const RtFile& file = *channel_file(ch);
     EXPECT_FALSE(file.is_open());
     EXPECT_EQ(file.position, 0);
     EXPECT_EQ(file.size, 0);

@@ -8,13 +8,16 @@
 #include <regex>
 #include <string>
 
+#include "runtime/core/error_state.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/system_paths.h"
 #include "tests/files/archive_builder.h"
+#include "tests/support/scoped_call.h"
 #include "tests/support/test_support.h"
 
 namespace zbx {
@@ -24,33 +27,26 @@ class FileCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = test::make_temp_dir("filecmd");
-    ArchiveSlot** slots = runtime_state().media_archives;
-    saved_[0] = slots[0];
-    saved_[1] = slots[1];
-    slots[0] = slots[1] = nullptr;
     create_media_archives();
     set_media_archive_files("");
-    runtime_state().error_code = 0;
+    runtime_state().error.error_code = 0;
   }
   void TearDown() override {
     release_media_archives();
-    runtime_state().media_archives[0] = saved_[0];
-    runtime_state().media_archives[1] = saved_[1];
-    runtime_state().error_code = 0;
+    runtime_state().error.error_code = 0;
     test::remove_tree(dir_);
   }
   RtString path(const std::string& name) const { return RtString((dir_ + "/" + name).c_str()); }
   std::string spath(const std::string& name) const { return dir_ + "/" + name; }
-  static int error() { return runtime_state().error_code; }
+  static int error() { return zbx::error_code(); }
   std::string dir_;
-  ArchiveSlot* saved_[2] = {};
 };
 
 // --- tests and simple changes -----------------------------------------------------
 
 TEST_F(FileCommands, ExistenceTests) {
   test::write_file(spath("f"), "x");
-  runtime_state().error_code = 5;  // left alone by these commands
+  runtime_state().error.error_code = 5;  // left alone by these commands
   EXPECT_TRUE(file_exists(path("f")));
   EXPECT_FALSE(file_exists(path("missing")));
   EXPECT_FALSE(file_exists(RtString(dir_.c_str())));
@@ -76,7 +72,7 @@ TEST_F(FileCommands, CurrentDirEndsWithSlashAndChangeDirReports) {
   EXPECT_EQ(text.back(), '/');
   EXPECT_EQ(text.find('\\'), std::string::npos);
   EXPECT_NE(text.find("/sub/"), std::string::npos) << text;
-  runtime_state().error_code = 5;
+  runtime_state().error.error_code = 5;
   EXPECT_EQ(change_dir(path("missing")), 0);
   EXPECT_EQ(error(), 3);
   EXPECT_EQ(change_dir(RtString("")), 0);
@@ -101,7 +97,7 @@ TEST_F(FileCommands, RenameNeverOverwrites) {
 
 TEST_F(FileCommands, RenameMovesFilesAndDirectories) {
   test::write_file(spath("a"), "A");
-  runtime_state().error_code = 5;
+  runtime_state().error.error_code = 5;
   rename_file(path("a"), path("c"));
   EXPECT_EQ(error(), 0);
   EXPECT_FALSE(test::path_exists(spath("a")));
@@ -126,7 +122,7 @@ TEST_F(FileCommands, RenameOfMissingOrMemorySourceFails) {
 
 TEST_F(FileCommands, CopyOfAMissingSourceDoesNothing) {
   test::write_file(spath("dst"), "keep");
-  runtime_state().error_code = 5;
+  runtime_state().error.error_code = 5;
   copy_file(path("missing"), path("dst"));
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(test::read_file(spath("dst")), "keep");
@@ -159,16 +155,24 @@ TEST_F(FileCommands, CopyToAnUnwritablePlaceFailsWithError3) {
   EXPECT_EQ(error(), 3);
 }
 
+// The system's read fails on the second chunk (a disk error mid-file).
+std::int64_t read_fails_after_one_chunk(platform::NativeHandle handle, void* dst, std::uint32_t n) {
+  static int calls = 0;
+  if (dst == nullptr) return calls = 0;  // reset
+  return ++calls == 1 ? platform::system_file_calls().read_bytes(handle, dst, n) : -1;
+}
+
 TEST_F(FileCommands, ACopyThatCannotReadAChunkDeletesTheDestination) {
-  // A sysfs file reports 4096 bytes but delivers a few: the first chunk fails.
-  const char* short_file = "/sys/kernel/mm/transparent_hugepage/enabled";
-  if (!file_exists(RtString(short_file)) || file_length(RtString(short_file)) <= 100) {
-    GTEST_SKIP() << "no file whose size exceeds its content here";
-  }
+  test::write_file(spath("src"), std::string(10000, 's'));
   test::write_file(spath("dst"), "old");
-  copy_file(RtString(short_file), path("dst"));
+  read_fails_after_one_chunk(nullptr, nullptr, 0);
+  {
+    test::ScopedCall failing(platform::file_calls(), &platform::FileCalls::read_bytes, &read_fails_after_one_chunk);
+    copy_file(path("src"), path("dst"));
+  }
   EXPECT_EQ(error(), 0);  // the copy just ends
   EXPECT_FALSE(test::path_exists(spath("dst")));
+  EXPECT_EQ(test::read_file(spath("src")), std::string(10000, 's'));
 }
 
 TEST_F(FileCommands, CopyOutOfTheArchive) {
@@ -176,7 +180,7 @@ TEST_F(FileCommands, CopyOutOfTheArchive) {
   content += "tail of the archived file";
   test::write_file(spath("game.exe"),
                    test::build_archive("MZ fake executable", {{"other.bin", "zz"}, {"Config.TXT", content}}));
-  set_archive_file(*runtime_state().media_archives[0], spath("game.exe").c_str());
+  set_archive_file(*media_archive_slot(0), spath("game.exe").c_str());
   copy_file(RtString("Media/config.txt"), path("copied.txt"));
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(test::read_file(spath("copied.txt")), content);
@@ -187,7 +191,7 @@ TEST_F(FileCommands, CopyOutOfTheArchive) {
 
 TEST_F(FileCommands, FileLength) {
   test::write_file(spath("f"), std::string(1234, 'f'));
-  runtime_state().error_code = 5;
+  runtime_state().error.error_code = 5;
   EXPECT_EQ(file_length(path("f")), 1234);
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(file_length(path("missing")), 0);
@@ -207,7 +211,7 @@ TEST_F(FileCommands, FileTimeText) {
   file_time_text(out, path("missing"));
   EXPECT_STREQ(out.c_str(), "");
   EXPECT_EQ(error(), 3);
-  runtime_state().error_code = 0;
+  runtime_state().error.error_code = 0;
   file_time_text(out, RtString("mem://       1.0"));
   EXPECT_STREQ(out.c_str(), "");
   EXPECT_EQ(error(), 3);
@@ -217,22 +221,16 @@ TEST_F(FileCommands, FileTimeText) {
 // and such a time has no text (on every platform alike).
 TEST_F(FileCommands, FileTimeTextOfATimeBeyondTheCountIsEmpty) {
   test::write_file(spath("late"), "x");
-  const std::filesystem::path late = std::filesystem::u8path(spath("late"));
-  std::error_code failed;
-  std::filesystem::last_write_time(late, std::filesystem::last_write_time(late) + std::chrono::hours(24 * 366 * 20),
-                                   failed);  // from now (2026 or later) past 2038
-  if (failed) GTEST_SKIP() << "cannot set the time: " << failed.message();
+  // 23 February 2039 (UTC), in 100 ns units since 1601.
+  test::ScopedCall late(platform::file_calls(), &platform::FileCalls::handle_last_write_time,
+                        +[](platform::NativeHandle, std::uint64_t* time_100ns) {
+                          *time_100ns = (2182032000ull + 11644473600ull) * 10000000ull;
+                          return true;
+                        });
   RtString out("junk");
   file_time_text(out, path("late"));
   EXPECT_STREQ(out.c_str(), "");
   EXPECT_EQ(error(), 3);
-}
-
-TEST(ForwardSlashes, ReplacesInPlaceAndCounts) {
-  char text[] = "C:\\a\\b/c";
-  EXPECT_EQ(to_forward_slashes(text), 8);
-  EXPECT_STREQ(text, "C:/a/b/c");
-  EXPECT_EQ(to_forward_slashes(nullptr), 0);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "runtime/core/error_state.h"
 #include "runtime/core/runtime_state.h"
+#include "runtime/platform/file_calls.h"
 #include "tests/files/channel_archive_fixture.h"
+#include "tests/support/scoped_call.h"
 #include "tests/support/test_support.h"
 
 namespace zbx {
@@ -16,7 +18,6 @@ namespace {
 
 using test::without_cr;
 
-int error_code() { return runtime_state().error_code; }
 
 class LineFiles : public ::testing::Test {
  protected:
@@ -130,20 +131,46 @@ TEST_F(LineFiles, LongTextsAreCutTo1023Characters) {
 
 // A name too long for a path names no file; its lines must not be written
 // back to the file that the name's first 1023 characters happen to name.
+// Every file the system was asked to open or create while a test watched.
+std::vector<std::string>& opened() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+platform::NativeHandle watched_open(const char* path) {
+  opened().push_back(path);
+  return platform::system_file_calls().open_read_exclusive(path);
+}
+platform::NativeHandle watched_create(const char* path) {
+  opened().push_back(path);
+  return platform::system_file_calls().create_always_exclusive(path);
+}
+
 TEST_F(LineFiles, NameTooLongForAPathIsNeverWrittenBack) {
-  std::string prefix = temp_ + "/";
-  while (prefix.size() + 201 + 32 < 1023) prefix += std::string(200, 'd') + "/";
-  std::error_code error;
-  std::filesystem::create_directories(prefix, error);
-  const std::string victim = prefix + std::string(1023 - prefix.size(), 'v');
-  test::write_file(victim, "keep\r\n");
-  if (error || test::read_file(victim) != "keep\r\n") GTEST_SKIP() << "the system refuses paths this long";
+  const std::string victim = path("v") + std::string(1023 - path("v").size(), 'v');  // 1023 bytes
   const std::string name = victim + ".txt";  // 1027 bytes; its first 1023 are the victim's path
+  opened().clear();
+  test::ScopedCall open(platform::file_calls(), &platform::FileCalls::open_read_exclusive, &watched_open);
+  test::ScopedCall create(platform::file_calls(), &platform::FileCalls::create_always_exclusive, &watched_create);
   put_line(name.c_str(), 0, "x");
   EXPECT_EQ(error_code(), 3);
   EXPECT_EQ(line(name, 0), "NO_FILE");
   select_line_file(nullptr);  // switching away would write a dirty cache back
-  EXPECT_EQ(test::read_file(victim), "keep\r\n");
+  flush_line_file();
+  EXPECT_TRUE(opened().empty()) << opened().front().substr(0, 40);  // neither the name nor a cut of it
+}
+
+TEST_F(LineFiles, AWriteBackThatCannotCreateTheFileIsSilentAndClearsTheCache) {
+  test::write_file(path("keep.txt"), "old\r\n");
+  put_line(path("keep.txt").c_str(), 0, "new");
+  {
+    test::ScopedCall refuse(platform::file_calls(), &platform::FileCalls::create_always_exclusive,
+                            +[](const char*) -> platform::NativeHandle { return nullptr; });
+    ::testing::internal::CaptureStdout();
+    flush_line_file();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");  // no notice
+  }
+  EXPECT_EQ(line_file_cache().file_name[0], 0);
+  EXPECT_FALSE(line_file_cache().dirty);
 }
 
 TEST_F(LineFiles, OnlyTheFirst256LinesAreLoaded) {

@@ -148,10 +148,10 @@ TEST_F(MediaArchive, FileModeWritesATemporaryFileThatTheNextLookupDeletes) {
 }
 
 TEST_F(MediaArchive, ResolveMediaPathUsesTheFirstSlotInMemoryMode) {
-  ArchiveSlot** slots = runtime_state().media_archives;
-  ArchiveSlot* saved[2] = {slots[0], slots[1]};
-  slots[0] = slots[1] = nullptr;
+  ASSERT_EQ(media_archive_slot(0), nullptr);  // no start-up in this process
   create_media_archives();
+  EXPECT_NE(media_archive_slot(0), nullptr);
+  EXPECT_NE(media_archive_slot(1), nullptr);
   test::write_file(path("game.exe"), test::build_archive("MZ", kEntries));
   set_media_archive_files(path("game.exe").c_str());
   RtString name("Media/README.TXT");
@@ -164,17 +164,14 @@ TEST_F(MediaArchive, ResolveMediaPathUsesTheFirstSlotInMemoryMode) {
   EXPECT_FALSE(resolve_media_path(missing));
   EXPECT_STREQ(missing.c_str(), "nope.txt");
   release_media_archives();
-  EXPECT_EQ(slots[0], nullptr);
-  EXPECT_EQ(slots[1], nullptr);
-  slots[0] = saved[0];
-  slots[1] = saved[1];
+  EXPECT_EQ(media_archive_slot(0), nullptr);
+  EXPECT_EQ(media_archive_slot(1), nullptr);
 }
 
 // --- hostile archives ----------------------------------------------------------------
 
 std::string with_le32(std::string s, std::size_t at, std::int32_t value) {
-  std::string v;
-  test::put_le32(v, value);
+  const std::string v = encode_archive_trailer(value).substr(3);  // the four bytes of D
   return s.replace(at, 4, v);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace zbx {
 namespace {
@@ -15,12 +16,54 @@ TEST(RtString, EmptyValuesShareTheEmptyBuffer) {
     RtString s(text);
     EXPECT_EQ(s.capacity(), 0u);
     EXPECT_EQ(s.length(), 0);
-    EXPECT_EQ(s.data(), detail::empty_buffer);
+    EXPECT_EQ(s.c_str(), detail::empty_buffer);
     RtString copy(s);
-    EXPECT_EQ(copy.data(), detail::empty_buffer);
+    EXPECT_EQ(copy.c_str(), detail::empty_buffer);
     s.release();
-    EXPECT_EQ(s.data(), detail::empty_buffer);
+    EXPECT_EQ(s.c_str(), detail::empty_buffer);
   }
+}
+
+// The shared buffer is behind every empty value in the process (and on
+// every thread): the writable accessors must hand out a block of their own.
+TEST(RtString, WritesThroughDataAndWritableBufferNeverReachTheSharedEmptyBuffer) {
+  RtString first;
+  char* bytes = first.data();
+  EXPECT_NE(bytes, detail::empty_buffer);
+  EXPECT_EQ(first.capacity(), 16u);
+  EXPECT_EQ(first.length(), 0);
+  std::memcpy(bytes, "dirty", 6);
+  RtString second;
+  char* buffer = second.writable_buffer(0);
+  EXPECT_NE(buffer, detail::empty_buffer);
+  EXPECT_EQ(second.capacity(), 16u);
+  std::memcpy(buffer, "worse", 6);
+  second.update_length();
+  EXPECT_STREQ(second.c_str(), "worse");
+  const RtString fresh;
+  EXPECT_EQ(fresh.c_str(), detail::empty_buffer);
+  EXPECT_EQ(fresh.length(), 0);
+  EXPECT_EQ(std::string(fresh.c_str(), 16), std::string(16, '\0'));  // every byte still zero
+  EXPECT_STREQ(RtString("").c_str(), "");
+}
+
+// The wide buffer is one per thread: two threads converting at once each
+// read back their own text.
+TEST(RtString, EachThreadConvertsIntoItsOwnWideBuffer) {
+  auto convert = [](const char* text, bool* all_same) {
+    const RtString value(text);
+    const std::wstring expected(text, text + std::strlen(text));
+    for (int i = 0; i < 2000; ++i) {
+      if (expected != value.to_wide()) *all_same = false;
+    }
+  };
+  bool first_same = true, second_same = true;
+  std::thread first(convert, "the first thread's text", &first_same);
+  std::thread second(convert, "another, longer text of the second thread", &second_same);
+  first.join();
+  second.join();
+  EXPECT_TRUE(first_same);
+  EXPECT_TRUE(second_same);
 }
 
 // ((n + 1) & ~15) + 16. For n = 63 that is 80: the block always has spare room
@@ -124,7 +167,7 @@ TEST(RtString, SizesBeyondTwoGibibytesAreRefusedAndTheTextKept) {
     EXPECT_EQ(s.capacity(), capacity);
     RtString empty;
     EXPECT_THROW(empty.reserve(0xFFFFFFF5u, false), std::bad_alloc);
-    EXPECT_EQ(empty.data(), detail::empty_buffer);
+    EXPECT_EQ(empty.c_str(), detail::empty_buffer);
     EXPECT_EQ(empty.capacity(), 0u);
   }
 }

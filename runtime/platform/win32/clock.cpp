@@ -17,4 +17,8 @@ std::int64_t performance_counter() {
   return counter.QuadPart;
 }
 
+std::uint32_t tick_count_ms() { return GetTickCount(); }
+
+void sleep_ms(std::uint32_t ms) { Sleep(ms); }
+
 }  // namespace zbx::platform

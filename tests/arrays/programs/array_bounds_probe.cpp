@@ -10,8 +10,9 @@
 
 #include "runtime/arrays/array_operations.h"
 #include "runtime/arrays/rt_array.h"
+#include "runtime/core/console_io.h"
 #include "runtime/core/error_state.h"
-#include "runtime/core/program_entry.h"
+#include "runtime/program/program_entry.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/console_io.h"
 #include "runtime/core/error_state.h"
-#include "runtime/core/program_entry.h"
+#include "runtime/program/program_entry.h"
 
 namespace {
 

@@ -25,12 +25,13 @@
 #include <string>
 
 #include "runtime/core/environment.h"
-#include "runtime/core/platform_info.h"
-#include "runtime/core/process.h"
-#include "runtime/core/program_entry.h"
 #include "runtime/core/random.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
+#include "runtime/platform/system_calls.h"
+#include "runtime/program/platform_info.h"
+#include "runtime/program/process.h"
+#include "runtime/program/program_entry.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ int plain_helper() {
 std::uint32_t g_serial = 0;
 std::uint32_t fixed_serial() { return g_serial; }
 
-std::string appdata_stand_in() { return std::getenv("ZBX_PROBE_APPDATA"); }
+std::string appdata_stand_in(zbx::platform::WindowHandle) { return std::getenv("ZBX_PROBE_APPDATA"); }
 
 void settings() { zbx::program_name().assign_text("system_probe"); }
 
@@ -97,14 +98,14 @@ void print_info(const char* key_text) {
 int probe_main() {
   if (mode_is("sequence")) {
     for (int i = 0; i < 3; ++i) std::printf("%08" PRIx32 "\n", zbx::random_next());
-    const zbx::RuntimeState& s = zbx::runtime_state();
+    const zbx::ClockFields& s = zbx::runtime_state().clock;
     std::printf("stamps_equal=%d\n", s.last_stamp == s.start_time && s.previous_stamp == s.start_time);
     std::printf("stamp_difference=%g\n", zbx::stamp_difference());
   } else if (mode_is("info")) {
     for (int i = 2; i < g_argc; ++i) print_info(g_argv[i]);
   } else if (mode_is("id")) {
     g_serial = static_cast<std::uint32_t>(std::strtoul(arg(2), nullptr, 0));
-    zbx::set_volume_serial_source(fixed_serial);
+    zbx::platform::machine_calls().volume_serial = fixed_serial;
     print_info("id");
     print_info("Id");
   } else if (mode_is("open")) {
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
   g_argc = argc;
   g_argv = argv;
   const char* appdata = std::getenv("ZBX_PROBE_APPDATA");
-  if (appdata != nullptr && *appdata != 0) zbx::set_user_folder_source({nullptr, appdata_stand_in});
+  if (appdata != nullptr && *appdata != 0) zbx::platform::machine_calls().local_appdata_folder = appdata_stand_in;
   int plain = plain_helper();
   if (plain >= 0) return plain;
   return zbx::program_entry(argc, argv, settings, probe_main);

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/core/native_path_text.h"
-#include "runtime/core/trace_log.h"
+#include "runtime/core/path_separators.h"
 #include "runtime/platform/native_file.h"
+#include "runtime/program/trace_log.h"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

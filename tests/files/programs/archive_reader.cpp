@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       print_lines(argv[++i]);
     } else if (command == "copy" && i + 2 < argc) {
       zbx::copy_file(zbx::RtString(argv[i + 1]), zbx::RtString(argv[i + 2]));
-      std::printf("copy %s: error %d\n", argv[i + 1], static_cast<int>(zbx::runtime_state().error_code));
+      std::printf("copy %s: error %d\n", argv[i + 1], zbx::error_code());
       i += 2;
     } else if (command == "find" && i + 1 < argc) {
       zbx::RtString path(argv[++i]);

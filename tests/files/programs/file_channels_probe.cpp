@@ -16,13 +16,14 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/console_io.h"
+#include "runtime/core/data_list.h"
 #include "runtime/core/error_state.h"
-#include "runtime/core/program_entry.h"
-#include "runtime/core/runtime_lifecycle.h"
-#include "runtime/files/data_list.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/line_file_cache.h"
 #include "runtime/files/mem_file.h"
+#include "runtime/program/program_entry.h"
+#include "runtime/program/runtime_lifecycle.h"
 
 namespace {
 

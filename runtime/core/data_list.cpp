@@ -1,25 +1,22 @@
-#include "runtime/files/data_list.h"
+#include "runtime/core/data_list.h"
 
 #include <limits>
 
 #include "runtime/core/error_state.h"
-#include "runtime/core/runtime_lifecycle.h"
-#include "runtime/core/runtime_state.h"
 #include "runtime/text/number_text.h"
 
 namespace zbx {
 
 namespace {
 
-constexpr int error_out_of_data = 20;
+DataList* current_list = nullptr;  // none until restore_data
 
 // The next item, or null after the fatal error 20 (no list, or the list used up).
 const DataItem* next_item() {
-  DataList* list = runtime_state().data_list;
+  DataList* list = current_list;
   if (list == nullptr || list->items == nullptr || list->read_index < 0 ||
       list->read_index >= list->item_count) {
-    raise_error(error_out_of_data);
-    runtime_end();  // returns only when an end is already under way
+    raise_fatal(kErrorOutOfData);  // returns only when an end is already under way
     return nullptr;
   }
   return &list->items[list->read_index++];
@@ -36,8 +33,10 @@ int truncate_to_int(double value) noexcept {
 
 void restore_data(DataList& list) {
   list.read_index = 0;
-  runtime_state().data_list = &list;
+  current_list = &list;
 }
+
+DataList* current_data_list() noexcept { return current_list; }
 
 RtString& data_read_text(RtString& out) {
   const DataItem* item = next_item();

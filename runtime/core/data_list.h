@@ -32,6 +32,9 @@ struct DataList {
 // outlive its use: the runtime keeps a pointer to it.
 void restore_data(DataList& list);
 
+// The current list; null before the first restore_data.
+DataList* current_data_list() noexcept;
+
 // The next item as text: a text item itself, a number by the real-to-text rule.
 RtString& data_read_text(RtString& out);
 // The next item as a number: a text item by the text-to-real rules.

@@ -1,20 +1,22 @@
-#include "runtime/core/platform_info.h"
+#include "runtime/program/platform_info.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 
-#include "runtime/core/native_path_text.h"
+#include "runtime/core/path_separators.h"
 #include "runtime/core/random.h"
-#include "runtime/core/runtime_lifecycle.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/platform/calendar.h"
 #include "runtime/platform/machine_info.h"
+#include "runtime/platform/system_calls.h"
 #include "runtime/platform/system_paths.h"
 #include "runtime/platform/user_folders.h"
+#include "runtime/program/runtime_lifecycle.h"
 #include "runtime/text/string_functions.h"
 
 namespace zbx {
@@ -22,9 +24,6 @@ namespace zbx {
 namespace {
 
 const char* const no_data = "NO_DATA";
-
-VolumeSerialSource g_serial_source = nullptr;  // null: the system's
-UserFolderSource g_folder_source{};             // null fields: the system's
 
 // --- file steps -------------------------------------------------------------
 
@@ -71,7 +70,7 @@ std::string new_device_id() {
   std::uint32_t word2 = static_cast<std::uint32_t>(std::time(nullptr));
   std::uint32_t word3 = random_15() << 16;
   word3 |= static_cast<std::uint32_t>(c_library_rand());
-  double since_start = elapsed_raw() - runtime_state().start_time;
+  double since_start = elapsed_raw() - runtime_state().clock.start_time;
   std::uint32_t word4 = static_cast<std::uint32_t>(static_cast<std::int64_t>(since_start));
   word4 += random_15() * 65536u;
   return le_hex(word1) + le_hex(word2) + le_hex(word3) + le_hex(word4);
@@ -80,7 +79,7 @@ std::string new_device_id() {
 std::string appdata_folder();
 
 std::string device_id() {
-  std::uint32_t serial = g_serial_source != nullptr ? g_serial_source() : platform::volume_serial();
+  std::uint32_t serial = platform::machine_calls().volume_serial();
   if (serial != 0) return le_hex(serial ^ device_id_mask);
   std::string folder = appdata_folder();
   if (folder == no_data) return "FA17ED";  // nowhere to keep an identifier
@@ -97,8 +96,10 @@ std::string device_id() {
 // year-mm-dd hh:mm:ss of the current calendar time.
 std::string time_text(bool utc) {
   std::time_t now = std::time(nullptr);
-  const std::tm* t = utc ? std::gmtime(&now) : std::localtime(&now);
-  if (t == nullptr) return no_data;
+  std::tm calendar;
+  const bool known = utc ? platform::utc_calendar_time(now, &calendar) : platform::local_calendar_time(now, &calendar);
+  if (!known) return no_data;
+  const std::tm* t = &calendar;
   char text[64];
   std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", t->tm_year + 1900, t->tm_mon + 1,
                 t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec);
@@ -120,14 +121,12 @@ std::string locale_text() {
 }
 
 std::string documents_text() {
-  std::string folder = g_folder_source.documents != nullptr ? g_folder_source.documents()
-                                                            : platform::documents_folder(console_window());
+  std::string folder = platform::machine_calls().documents_folder(console_window());
   return folder.empty() ? no_data : with_forward_slashes(folder);
 }
 
 std::string appdata_folder() {
-  std::string base = g_folder_source.local_appdata != nullptr ? g_folder_source.local_appdata()
-                                                              : platform::local_appdata_folder(console_window());
+  std::string base = platform::machine_calls().local_appdata_folder(console_window());
   if (base.empty()) return no_data;
   std::string folder = with_forward_slashes(base) + "/Zembrix";
   if (!is_directory(folder.c_str())) make_directory(folder.c_str());
@@ -165,18 +164,6 @@ std::string answer(const std::string& key) {
 }
 
 }  // namespace
-
-VolumeSerialSource set_volume_serial_source(VolumeSerialSource source) noexcept {
-  VolumeSerialSource previous = g_serial_source;
-  g_serial_source = source;
-  return previous;
-}
-
-UserFolderSource set_user_folder_source(UserFolderSource source) noexcept {
-  UserFolderSource previous = g_folder_source;
-  g_folder_source = source;
-  return previous;
-}
 
 RtString& platform_info(RtString& out, RtString& key) {
   to_upper(key);

@@ -41,24 +41,9 @@ constexpr const char* device_id_file = "zembrix.deviceid";  // in the "APPDATA" 
 //               none, the fallback folder is created and answered
 //   DPI         "96"
 //   otherwise   "NO_DATA"
-// Never fails.
+// Never fails. The volume serial and the user's folders come through
+// platform::machine_calls() (system_calls.h), where tests replace them.
 //   platform_info(out, key "appdata")  ->  "/home/a/.local/share/Zembrix", key now "APPDATA"
 RtString& platform_info(RtString& out, RtString& key);
-
-// --- seam for tests ---------------------------------------------------------
-
-// Where "ID" takes the volume serial from (0 = no serial). Null restores the
-// system's. Returns the previous source (null when it was the system's).
-using VolumeSerialSource = std::uint32_t (*)();
-VolumeSerialSource set_volume_serial_source(VolumeSerialSource source) noexcept;
-
-// Where "DOCUMENTS" and "APPDATA" take the user's folders from (native form;
-// empty = the system cannot tell). Fields left null use the system's. Returns
-// the previous source.
-struct UserFolderSource {
-  std::string (*documents)();
-  std::string (*local_appdata)();
-};
-UserFolderSource set_user_folder_source(UserFolderSource source) noexcept;
 
 }  // namespace zbx

@@ -1,11 +1,11 @@
-#include "runtime/core/process.h"
+#include "runtime/program/process.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/core/runtime_lifecycle.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/platform/process.h"
+#include "runtime/program/runtime_lifecycle.h"
 
 namespace zbx {
 
@@ -51,15 +51,15 @@ void run_and_end(const RtString& command) {
 }
 
 int open_document(const char* path) {
-  bool ends = runtime_state().open_ends_program != 0;
+  bool ends = runtime_state().process.open_ends_program != 0;
   if (ends) runtime_release();
   int accepted = platform::shell_open(path != nullptr ? path : "") ? 1 : 0;
   if (ends) runtime_end();
   return accepted;
 }
 
-void set_open_ends_program(int flag) { runtime_state().open_ends_program = flag != 0 ? 1 : 0; }
+void set_open_ends_program(int flag) { runtime_state().process.open_ends_program = flag != 0 ? 1 : 0; }
 
-int open_ends_program() { return runtime_state().open_ends_program; }
+int open_ends_program() { return runtime_state().process.open_ends_program; }
 
 }  // namespace zbx

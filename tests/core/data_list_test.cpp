@@ -1,4 +1,4 @@
-#include "runtime/files/data_list.h"
+#include "runtime/core/data_list.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,10 @@ constexpr int item_count = sizeof items / sizeof items[0];
 class DataLists : public ::testing::Test {
  protected:
   void SetUp() override { restore_data(list_); }
-  void TearDown() override { runtime_state().data_list = nullptr; }  // the fixture's list goes away
+  void TearDown() override {  // the fixture's list goes away: an empty one takes its place
+    static DataList none = {nullptr, 0, 0};
+    restore_data(none);
+  }
   DataList list_ = {items, item_count, 0};
 };
 

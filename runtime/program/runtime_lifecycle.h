@@ -1,4 +1,9 @@
 // Start-up and shutdown: the two operations that bracket every program.
+//
+// The lifecycle is the top floor of the runtime: it calls every subsystem's
+// static-initialisation, start-up and release steps in their fixed order
+// (see runtime_lifecycle.cpp), and start-up installs runtime_end as the end
+// handler that fatal errors (raise_fatal, error_state.h) end the run with.
 #pragma once
 
 #include "runtime/platform/native_handle.h"
@@ -6,9 +11,9 @@
 
 namespace zbx {
 
-// Start the runtime: the trace log, the clock, the console window, the random
-// seed, the executable's folder as current directory, the media archives, the
-// console code pages. instance is unused (the system's own cursors); name is
+// Start the runtime: runtime_end becomes the end handler; then the trace
+// log, the clock, the console window, the random seed, the executable's
+// folder as current directory, the media archives, the console code pages. instance is unused (the system's own cursors); name is
 // the application name. Returns 0.
 int runtime_start(void* instance, const char* name);
 
@@ -23,6 +28,9 @@ void runtime_release();
 
 // The application name (empty until start-up copies the program name).
 RtString& application_name() noexcept;
+
+// The application's setting: non-zero makes runtime_end record the end-on-line values.
+void set_debug_trace(int flag) noexcept;
 
 // The window showing this process's console, found by giving the console a
 // unique title; none when the lookup fails (always none on posix).

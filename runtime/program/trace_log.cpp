@@ -1,8 +1,8 @@
-#include "runtime/core/trace_log.h"
+#include "runtime/program/trace_log.h"
 
 #include <cstring>
 
-#include "runtime/core/native_path_text.h"
+#include "runtime/core/path_separators.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/platform/system_paths.h"

@@ -1,13 +1,13 @@
-#include "runtime/core/program_entry.h"
+#include "runtime/program/program_entry.h"
 
 #include <cstring>
 
-#include "runtime/core/runtime_lifecycle.h"
 #include "runtime/core/runtime_state.h"
+#include "runtime/program/runtime_lifecycle.h"
 
 namespace zbx {
 
-RtString& command_line() noexcept { return runtime_state().command_line; }
+RtString& command_line() noexcept { return runtime_state().program.command_line; }
 
 RtString& get_command_line(RtString& out) {
   out.assign(command_line());
@@ -16,7 +16,7 @@ RtString& get_command_line(RtString& out) {
 
 void set_command_line(const char* text) { command_line().assign_text(text); }
 
-RtString& program_name() noexcept { return runtime_state().program_name; }
+RtString& program_name() noexcept { return runtime_state().program.program_name; }
 
 RtString& join_arguments(RtString& out, int argc, const char* const* argv) {
   for (int i = 0; i < argc; ++i) {
@@ -34,10 +34,10 @@ int program_entry(int argc, const char* const* argv, void (*init_app_settings)()
   join_arguments(command_line(), argc, argv);
   init_app_settings();
   runtime_start(nullptr, program_name().c_str());
-  RuntimeState& state = runtime_state();
-  state.error_line = 0;
-  state.error_code = 0;
-  state.current_line = 0;
+  ErrorFields& error = runtime_state().error;
+  error.error_line = 0;
+  error.error_code = 0;
+  error.current_line = 0;
   int result = app_main();
   // (the loop hook "ZBX_ON_LOOP" runs here when the program defines it: hooks)
   runtime_end();

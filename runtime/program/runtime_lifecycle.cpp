@@ -1,0 +1,159 @@
+#include "runtime/program/runtime_lifecycle.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/core/error_state.h"
+#include "runtime/core/path_separators.h"
+#include "runtime/core/random.h"
+#include "runtime/core/runtime_state.h"
+#include "runtime/core/timer.h"
+#include "runtime/files/file_channels.h"
+#include "runtime/files/media_archive.h"
+#include "runtime/platform/console.h"
+#include "runtime/platform/file_calls.h"
+#include "runtime/platform/process_info.h"
+#include "runtime/platform/system_calls.h"
+#include "runtime/platform/system_paths.h"
+#include "runtime/program/trace_log.h"
+
+// This file is the one place that knows every subsystem's steps: the static
+// initialisation, start-up and release sequences below call them in their
+// fixed order. A new subsystem adds its step at its marked place here; the
+// subsystem itself never calls the lifecycle.
+
+namespace zbx {
+
+namespace {
+
+// The executable's full path with '/' separators.
+std::string executable_path_text() { return with_forward_slashes(platform::executable_path()); }
+
+void log_line(const char* text) { append_error_log(text); }
+
+void enter_executable_folder() {
+  RtString folder = executable_folder();
+  platform::file_calls().set_current_directory(to_native_separators(folder.c_str()).c_str());
+}
+
+// --- static initialisation ---------------------------------------------------------
+
+// Runs while the program's statics are set up, in this order.
+void static_steps() noexcept {
+  // (register the program's dynamic-library entries: library binding)
+  // (mark every socket slot free: sockets)
+  empty_file_channels();
+  // (empty the call-by-name routine names: hooks)
+}
+
+struct StaticSteps {
+  StaticSteps() noexcept { static_steps(); }
+} static_steps_run;
+
+}  // namespace
+
+// --- queries -------------------------------------------------------------------
+
+RtString& application_name() noexcept { return runtime_state().program.application_name; }
+
+void set_debug_trace(int flag) noexcept { runtime_state().program.debug_trace = flag; }
+
+platform::WindowHandle console_window() noexcept { return runtime_state().console.console_window; }
+
+RtString executable_folder() { return RtString(without_last_component(executable_path_text()).c_str()); }
+
+platform::WindowHandle find_console_window() {
+  std::string saved = platform::console_title();
+  char title[64];
+  std::snprintf(title, sizeof title, "%d/%d/%d", static_cast<int>(platform::clock_calls().tick_count_ms()),
+                static_cast<int>(platform::process_id()), random_int(32767));
+  platform::set_console_title(title);
+  platform::clock_calls().sleep_ms(40);
+  platform::WindowHandle window = platform::find_window_by_title(title);
+  platform::set_console_title(saved.c_str());
+  return window;
+}
+
+// --- start-up ------------------------------------------------------------------
+
+int runtime_start(void* /*instance*/, const char* name) {
+  RuntimeState& state = runtime_state();
+  set_end_handler(runtime_end);  // fatal errors end the run from here on
+  remove_trace_log();
+  log_line("Start new log...\n");
+  // (pausing enabled: hooks)
+  log_line("timer\n");
+  timer_init();
+  log_line("rbow\n");
+  state.console.console_window = find_console_window();
+  log_line("Cptn\n");
+  state.program.application_name.assign_text(name);
+  // The first clock reading of the process: it fixes the base and reads 0, so
+  // the seed is always 0 and every run gets the same sequence.
+  seed_random(static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed_ms())));
+  log_line("Network\n");
+  // (create the idle network session object and its lock: network sessions)
+  log_line("getexe\n");
+  RtString folder = executable_folder();
+  log_line("cd\n");
+  enter_executable_folder();
+  std::string line = std::string("exepath=curdir= ") + folder.c_str() + "\n";
+  log_line(line.c_str());
+  create_media_archives();
+  log_line("shoeboxing...\n");
+  set_media_archive_files(executable_path_text().c_str());
+  log_line("init gettimer\n");
+  store_start_stamps();
+  // (not paused: hooks)
+  platform::set_arrow_cursor();
+  store_start_stamps();
+  state.console.saved_input_code_page = platform::console_input_code_page();
+  state.console.saved_output_code_page = platform::console_output_code_page();
+  platform::set_console_input_code_page(1252);
+  platform::set_console_output_code_page(1252);
+  // (bind the registered dynamic-library entries: library binding)
+  log_line("Init Finalized\n");
+  return 0;
+}
+
+// --- the end -------------------------------------------------------------------
+
+void runtime_release() {
+  RuntimeState& state = runtime_state();
+  if (!state.lifecycle.quit_hook_done) {
+    state.lifecycle.quit_hook_done = 1;
+    // (call the "ZBX_ON_QUIT" hook: hooks)
+  }
+  enter_executable_folder();
+  close_file_channels();
+  // (shut the network session down: network sessions)
+  // (release the socket layer 16 times: sockets)
+  platform::set_console_input_code_page(state.console.saved_input_code_page);
+  platform::set_console_output_code_page(state.console.saved_output_code_page);
+  release_media_archives();
+  log_line("zbx is shut down\n");
+}
+
+void runtime_end() {
+  RuntimeState& state = runtime_state();
+  if (state.lifecycle.ending) return;
+  state.lifecycle.ending = true;
+  if (state.program.debug_trace != 0) {
+    const ErrorFields& error = state.error;
+    log_line("-End On Line\n");
+    const int values[] = {error.error_code, error.error_line - 1, error.current_line, error.debug_tag};
+    for (int value : values) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%d\n", value);
+      log_line(text);
+    }
+  }
+  runtime_release();
+  std::fflush(stdout);
+  std::fputs("exit\n", stdout);
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+}  // namespace zbx
