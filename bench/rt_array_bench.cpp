@@ -11,6 +11,7 @@
 
 #include "runtime/arrays/array_operations.h"
 #include "runtime/arrays/rt_array.h"
+#include "runtime/arrays/string_sort.h"
 #include "runtime/files/directory_listing.h"
 #include "runtime/platform/system_paths.h"
 
