@@ -14,22 +14,23 @@
 #include <vector>
 
 #include "runtime/files/archive_codec.h"
+#include "tests/files/archive_codec_reference.h"  // the byte-at-a-time codec, for the before-and-after rows
 
 namespace {
 
 constexpr std::size_t kInputSize = 1 << 20;
 
-std::vector<unsigned char> text_input() {
+std::vector<unsigned char> text_input(std::size_t size = kInputSize) {
   static const char* const words[] = {"the", "runtime", "opens", "a", "file", "by", "name", "and",
                                       "reads", "its", "lines", "into", "buffer", "of", "media",
                                       "archive", "entry", "when", "not", "on", "disk", "program"};
   std::mt19937 random(1);
   std::string text;
-  while (text.size() < kInputSize) {
+  while (text.size() < size) {
     text += words[random() % (sizeof words / sizeof words[0])];
     text += random() % 12 == 0 ? ".\r\n" : " ";
   }
-  text.resize(kInputSize);
+  text.resize(size);
   return std::vector<unsigned char>(text.begin(), text.end());
 }
 
@@ -93,6 +94,41 @@ void BM_Unpack(benchmark::State& state) {
     benchmark::DoNotOptimize(codec.output.data());
   }
   if (codec.output != in) state.SkipWithError("round trip changed the bytes");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+// The codec as it was (kept in the tests), on the same inputs.
+void BM_PackBefore(benchmark::State& state) {
+  const std::vector<unsigned char>& in = input(static_cast<int>(state.range(0)));
+  zbx::PackCodec codec;
+  for (auto _ : state) {
+    zbx::reference::reference_pack(codec, in.data(), in.size());
+    benchmark::DoNotOptimize(codec.output.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+void BM_UnpackBefore(benchmark::State& state) {
+  const std::vector<unsigned char>& in = input(static_cast<int>(state.range(0)));
+  zbx::PackCodec packer;
+  zbx::pack(packer, in.data(), in.size());
+  const std::vector<unsigned char> stream = packer.output;
+  zbx::PackCodec codec;
+  for (auto _ : state) {
+    zbx::reference::reference_unpack(codec, stream.data(), stream.size());
+    benchmark::DoNotOptimize(codec.output.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+// The scaling run: text of 20 KiB, 200 KiB and 1000 KiB (1x, 10x, 50x).
+void BM_PackTextOfSize(benchmark::State& state) {
+  const std::vector<unsigned char> in = text_input(static_cast<std::size_t>(state.range(0)) * 1024);
+  zbx::PackCodec codec;
+  for (auto _ : state) {
+    zbx::pack(codec, in.data(), in.size());
+    benchmark::DoNotOptimize(codec.output.data());
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
 
@@ -163,7 +199,10 @@ void inputs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Pack)->Apply(inputs);
 BENCHMARK(BM_LZ4_Compress)->Apply(inputs);
 BENCHMARK(BM_Zstd1_Compress)->Apply(inputs);
+BENCHMARK(BM_PackBefore)->Arg(0)->Arg(3)->ArgName("input")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackTextOfSize)->Arg(20)->Arg(200)->Arg(1000)->ArgName("KiB")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unpack)->Apply(inputs);
+BENCHMARK(BM_UnpackBefore)->Arg(0)->Arg(3)->ArgName("input")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LZ4_Decompress)->Apply(inputs);
 BENCHMARK(BM_Zstd1_Decompress)->Apply(inputs);
 
