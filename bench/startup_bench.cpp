@@ -1,6 +1,8 @@
 // pyrolan from start to exit with a do-nothing compiler driver (a shell
 // script that exits 0) in a folder of its own, beside starting /bin/true in
-// the same run. Wall time per run; the process is started with posix_spawn.
+// the same run, and beside the three shells a build starts (the part of the
+// time that is the compiler's). Wall time per run; processes are started with
+// posix_spawn.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -74,6 +76,15 @@ void BM_PyrolanStartToExit(benchmark::State& state) {
   }
 }
 
+// The processes a build starts on its own: the shell that runs the compile
+// script, the script's shell and the do-nothing driver (itself a script).
+void BM_ShellsOfTheBuild(benchmark::State& state) {
+  Sandbox box;
+  const std::string script = (box.root / "temp/script.sh").string();
+  std::ofstream(script) << "'" << (box.root / "sdk/em++").string() << "' -O2\n";
+  for (auto _ : state) run("/bin/sh", {"-c", "/bin/sh '" + script + "'"}, box.env, box.root.string());
+}
+
 void BM_BinTrue(benchmark::State& state) {
   Sandbox box;
   for (auto _ : state) run("/bin/true", {}, box.env, box.root.string());
@@ -82,4 +93,5 @@ void BM_BinTrue(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PyrolanStartToExit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShellsOfTheBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BinTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
