@@ -22,12 +22,20 @@ constexpr std::uint32_t capacity_for(std::uint32_t needed) { return (needed & ~1
 // its size, not every 16 bytes, while the capacity a program sees keeps the
 // rule's values and the spare room stays under an eighth.
 //   100 -> 100    1000 -> 1024    1040 -> 1152    70000 -> 73728
+constexpr unsigned highest_bit(std::uint32_t x) {  // x > 0
+#if defined(__GNUC__) || defined(__clang__)
+  return 31u - static_cast<unsigned>(__builtin_clz(x));
+#else
+  unsigned k = 0;
+  while (x >>= 1) ++k;
+  return k;
+#endif
+}
+
 constexpr std::uint64_t block_size(std::uint32_t capacity) {
   if (capacity <= 512) return capacity;
-  std::uint64_t power = 512;
-  while (power * 2 <= capacity) power *= 2;
-  const std::uint64_t step = power / 8;
-  return (capacity + step - 1) / step * step;
+  const std::uint64_t step = std::uint64_t(1) << (highest_bit(capacity) - 3);  // an eighth of its power of two
+  return (capacity + step - 1) & ~(step - 1);
 }
 static_assert(block_size(1000) == 1024 && block_size(1040) == 1152 && block_size(0x80000000u) == 0x80000000u, "");
 
