@@ -23,7 +23,6 @@
 #include "runtime/files/directory_listing.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/file_commands.h"
-#include "runtime/files/file_replace.h"
 #include "runtime/files/ini_file.h"
 #include "runtime/files/line_file_cache.h"
 #include "runtime/files/media_archive.h"
