@@ -13,8 +13,7 @@ bool has_line_break(const char* text) noexcept { return std::strpbrk(text, "\r\n
 // The request text around its two placeholders.
 constexpr const char kBeforePath[] = "GET ";
 constexpr const char kBeforeHost[] = " HTTP/1.1\r\nHost: ";
-constexpr const char kAfterHost[] =
-    "\r\nAccept: */*\r\nConnection: Close\r\nUser-Agent: Zembrix\r\n\r\n";
+constexpr const char kAfterHost[] = "\r\nAccept: */*\r\nConnection: Close\r\nUser-Agent: Zembrix\r\n\r\n";
 
 // Copy text (without its terminator) to at; the byte after it.
 char* put(char* at, const char* text, std::size_t length) noexcept {
@@ -38,8 +37,8 @@ int format_http_request(char* out, int size, const char* host, const char* path)
   path = or_empty(path);
   const std::size_t host_length = std::strlen(host);
   const std::size_t path_length = std::strlen(path);
-  const std::size_t length = sizeof kBeforePath - 1 + path_length + sizeof kBeforeHost - 1 + host_length +
-                             sizeof kAfterHost - 1;
+  const std::size_t length =
+      sizeof kBeforePath - 1 + path_length + sizeof kBeforeHost - 1 + host_length + sizeof kAfterHost - 1;
   if (size < 1 || length >= static_cast<std::size_t>(size)) return -1;
   char* at = put(out, kBeforePath, sizeof kBeforePath - 1);
   at = put(at, path, path_length);

@@ -24,8 +24,8 @@ struct RtFile;
 // --- the header's end ---------------------------------------------------------------
 
 struct HttpHeaderScan {
-  int line_feeds = 0;   // line feeds in a row so far, kept across chunks
-  bool ended = false;   // the header is over: every further byte is body
+  int line_feeds = 0;  // line feeds in a row so far, kept across chunks
+  bool ended = false;  // the header is over: every further byte is body
 };
 
 // Scan chunk for the header's end: a carriage return leaves the count as it

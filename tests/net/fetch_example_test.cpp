@@ -19,7 +19,8 @@ TEST(FetchExample, StoresTheBodyInTheFileAndSaysHowMuch) {
   const std::string dir = test::make_temp_dir("fetch");
   HttpTestServer server({{"HTTP/1.1 200 OK\r\n\r\n0123456789"}});
   ASSERT_TRUE(server.valid());
-  const test::ProgramResult run = test::run_program("fetch", {url_of(server.port(), "/data.bin"), dir + "/out.bin"});
+  const test::ProgramResult run =
+      test::run_program("fetch", {url_of(server.port(), "/data.bin"), dir + "/out.bin"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(test::read_file(dir + "/out.bin"), "0123456789");
   EXPECT_NE(run.out.find("10 bytes"), std::string::npos) << run.out;

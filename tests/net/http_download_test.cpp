@@ -104,7 +104,7 @@ TEST_F(HttpDownload, TextStopsAtMaxLength) {
   EXPECT_EQ(download_text(server.port(), 10), body.substr(0, 10));
   EXPECT_EQ(download_text(server.port(), 2), body.substr(0, 2));  // full within the header's chunk
   EXPECT_EQ(download_text(server.port(), 100), body);
-  EXPECT_EQ(download_text(server.port(), 0), "");   // the request is still made
+  EXPECT_EQ(download_text(server.port(), 0), "");  // the request is still made
   EXPECT_EQ(download_text(server.port(), -5), "");
   EXPECT_TRUE(server.wait_answered(5));
   EXPECT_EQ(server.connections(), 5);
@@ -211,8 +211,8 @@ TEST_F(HttpDownload, AFileThatCannotBeCreatedFailsBeforeConnecting) {
   HttpTestServer server({{kOk + "x"}});
   ASSERT_TRUE(server.valid());
   EXPECT_EQ(http_download_file("127.0.0.1", "/", server.port(), "mem://10.20", kWaitMs), 0);
-  EXPECT_EQ(http_download_file("127.0.0.1", "/", server.port(), (dir_ + "/no/such/folder/f").c_str(), kWaitMs),
-            0);
+  EXPECT_EQ(
+      http_download_file("127.0.0.1", "/", server.port(), (dir_ + "/no/such/folder/f").c_str(), kWaitMs), 0);
   EXPECT_FALSE(server.wait_answered(1, 200));
   EXPECT_EQ(server.connections(), 0);
 }

@@ -10,7 +10,8 @@ namespace {
 
 std::string request_for(const std::string& host, const std::string& path) {
   std::vector<char> buffer(static_cast<std::size_t>(http_request_buffer_size(host.c_str(), path.c_str())));
-  const int length = format_http_request(buffer.data(), static_cast<int>(buffer.size()), host.c_str(), path.c_str());
+  const int length =
+      format_http_request(buffer.data(), static_cast<int>(buffer.size()), host.c_str(), path.c_str());
   EXPECT_GE(length, 0);
   return length < 0 ? std::string() : std::string(buffer.data(), static_cast<std::size_t>(length));
 }
@@ -35,9 +36,9 @@ TEST(HttpRequest, BufferGrowsOnlyWhenHostAndPathNeedIt) {
     std::size_t path;
     int size;
   };
-  const Case cases[] = {{0, 0, 16384},      {9, 16274, 16384},  // 16283 + 100 = 16383: still the usual size
-                        {9, 16275, 16384},  // 16384: exactly the usual size
-                        {9, 16276, 16385},  {20000, 1, 20101}, {1, 40000, 40101}};
+  const Case cases[] = {{0, 0, 16384},     {9, 16274, 16384},  // 16283 + 100 = 16383: still the usual size
+                        {9, 16275, 16384},                     // 16384: exactly the usual size
+                        {9, 16276, 16385}, {20000, 1, 20101}, {1, 40000, 40101}};
   for (const Case& c : cases) {
     const std::string host(c.host, 'h');
     const std::string path(c.path, 'p');
@@ -63,9 +64,12 @@ TEST(HttpRequest, LineBreaksInHostOrPathAreUnsafe) {
     const char* path;
     bool safe;
   };
-  const Case cases[] = {{"127.0.0.1", "/a b?c=%0D%0A", true},  {nullptr, nullptr, true},
-                        {"127.0.0.1", "/a\r\nX-Evil: 1", false}, {"127.0.0.1", "/a\nb", false},
-                        {"127.0.0.1", "/a\rb", false},           {"127.0.0.1\r\nX: y", "/", false},
+  const Case cases[] = {{"127.0.0.1", "/a b?c=%0D%0A", true},
+                        {nullptr, nullptr, true},
+                        {"127.0.0.1", "/a\r\nX-Evil: 1", false},
+                        {"127.0.0.1", "/a\nb", false},
+                        {"127.0.0.1", "/a\rb", false},
+                        {"127.0.0.1\r\nX: y", "/", false},
                         {"host\n", "/", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(http_request_target_safe(c.host, c.path), c.safe)

@@ -39,8 +39,8 @@ const ScanCase kScanCases[] = {
     {"HTTP/1.1 200 OK\r\nA: b\n\r\nbody", "body"},              // a CR between the feeds is ignored
     {"HTTP/1.1 200 OK\r\nA: b\r\r\r\n\r\r\nbody", "body"},      // however many
     {"\n\nbody", "body"},
-    {"HTTP/1.1 200 OK\r\nA: b\r\n", ""},                        // never ends: all header
-    {"HTTP/1.1 200 OK\r\nA\r\nB\r\nC", ""},                     // single feeds reset by the next byte
+    {"HTTP/1.1 200 OK\r\nA: b\r\n", ""},     // never ends: all header
+    {"HTTP/1.1 200 OK\r\nA\r\nB\r\nC", ""},  // single feeds reset by the next byte
     {"\r\n\r\n", ""},
     {"", ""},
 };
@@ -60,7 +60,8 @@ TEST(HttpHeaderScan, FindsTheBodyWhereverTheChunksAreCut) {
 TEST(HttpHeaderScan, AHeaderEndingWithTheChunkLeavesNoBodyInIt) {
   HttpHeaderScan scan;
   const std::string header = "HTTP/1.1 200 OK\r\n\r\n";
-  EXPECT_EQ(scan_header(scan, header.data(), static_cast<int>(header.size())), static_cast<int>(header.size()));
+  EXPECT_EQ(scan_header(scan, header.data(), static_cast<int>(header.size())),
+            static_cast<int>(header.size()));
   EXPECT_TRUE(scan.ended);
   EXPECT_EQ(scan_header(scan, "\n\nxy", 4), 0);  // every later byte is body, feeds too
 }
@@ -122,7 +123,8 @@ TEST(HttpResponseFile, GetsEveryBodyByteZeroBytesIncluded) {
     HttpResponse response;
     response.file = &file;
     const std::string first("HTTP/1.1 200 OK\r\n\r\nab\0c", 23);
-    EXPECT_EQ(take_response_chunk(response, first.data(), static_cast<int>(first.size())), ChunkOutcome::kMore);
+    EXPECT_EQ(take_response_chunk(response, first.data(), static_cast<int>(first.size())),
+              ChunkOutcome::kMore);
     EXPECT_EQ(take_response_chunk(response, "\n\ndef", 5), ChunkOutcome::kMore);
   }
   EXPECT_EQ(test::read_file(path), std::string("ab\0c\n\ndef", 9));
@@ -133,7 +135,8 @@ TEST(HttpResponseFile, AFileThatRefusesBytesIsAFailedWrite) {
   RtFile closed;  // never opened: every write fails
   HttpResponse header_only;
   header_only.file = &closed;
-  EXPECT_EQ(take_response_chunk(header_only, "HTTP/1.1 200 OK\r\n", 17), ChunkOutcome::kMore);  // nothing to write
+  EXPECT_EQ(take_response_chunk(header_only, "HTTP/1.1 200 OK\r\n", 17),
+            ChunkOutcome::kMore);  // nothing to write
   HttpResponse response;
   response.file = &closed;
   EXPECT_EQ(take_response_chunk(response, "\n\nbody", 6), ChunkOutcome::kWriteFailed);

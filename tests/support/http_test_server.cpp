@@ -14,9 +14,9 @@ const platform::SocketCalls& sys() { return platform::system_socket_calls(); }
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSliceMs = 20;             // one wait before looking at the stop flag again
-constexpr int kRequestWaitMs = 5000;     // for the whole request
-constexpr int kSendWaitMs = 10000;       // for each piece
+constexpr int kSliceMs = 20;          // one wait before looking at the stop flag again
+constexpr int kRequestWaitMs = 5000;  // for the whole request
+constexpr int kSendWaitMs = 10000;    // for each piece
 constexpr std::size_t kLongestRequest = 1 << 22;
 
 int remaining_ms(Clock::time_point deadline) {
