@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   // a download that ended well leaves 0.
   if (zbx::last_socket_error() != 0) return report_failure();
   std::fwrite(body.c_str(), 1, static_cast<std::size_t>(body.length()), stdout);
-  std::printf("\n%d bytes\n", body.length());
+  const bool ends_line = !body.empty() && body[body.length() - 1] == '\n';
+  std::printf("%s%d bytes\n", ends_line ? "" : "\n", body.length());
   return 0;
 }
