@@ -1,0 +1,147 @@
+// The download: connect, send the request, receive until the server closes.
+#include "runtime/net/http_download.h"
+
+#include <chrono>
+#include <climits>
+#include <memory>
+
+#include "runtime/files/rt_file.h"
+#include "runtime/net/address_resolution.h"
+#include "runtime/net/http_request.h"
+#include "runtime/net/http_response.h"
+#include "runtime/net/socket_layer.h"
+#include "runtime/net/socket_table.h"
+#include "runtime/platform/socket_calls.h"
+
+namespace zbx {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultPort = 80;
+constexpr int kLongestWaitMs = 30000;  // also the wait for a time-out out of range
+
+// The connect time-out's span, which also bounds each wait for more bytes.
+int wait_span_ms(int timeout_ms) {
+  return timeout_ms >= 1 && timeout_ms <= kLongestWaitMs ? timeout_ms : kLongestWaitMs;
+}
+
+int milliseconds_until(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Wait until bytes (or the server's close) arrive on slot, at most wait_ms.
+// Waiting for readiness instead of sleeping blind between receives: the
+// same results, without a pause after every empty receive.
+void wait_for_bytes(int slot, int wait_ms) {
+  platform::socket_calls().wait_readable(slot_handle(slot), wait_ms);
+}
+
+// One call's connection: the layer started, the slot, the request buffer.
+struct Download {
+  int slot = -1;
+  std::unique_ptr<char[]> buffer;  // the request, then each chunk received
+  int size = 0;
+};
+
+// The failure exit: the layer's stop cannot wipe out why the download failed.
+int fail(Download& download) {
+  const int code = last_socket_error();
+  if (download.slot >= 0) close_slot(download.slot);
+  socket_stop();
+  set_last_socket_error(code);
+  return 0;
+}
+
+// The failure exit with the download's own code.
+int fail_with(Download& download, int code) {
+  if (download.slot >= 0) close_slot(download.slot);
+  download.slot = -1;
+  set_last_socket_error(code);
+  return fail(download);
+}
+
+int succeed(Download& download) {
+  close_slot(download.slot);
+  download.buffer.reset();
+  socket_stop();
+  return 1;
+}
+
+// Receive until the server closes, the text is full, or it goes quiet.
+int receive_body(Download& download, HttpResponse& response, int timeout_ms) {
+  const int span_ms = wait_span_ms(timeout_ms);
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(span_ms);
+  for (;;) {
+    const int count = receive_bytes(download.slot, download.buffer.get(), download.size - 1, 0);
+    if (count == 0) return succeed(download);
+    if (count == -2) {
+      const int left_ms = milliseconds_until(deadline);
+      if (left_ms == 0) return fail_with(download, kSocketTimedOut);  // the server went quiet
+      wait_for_bytes(download.slot, left_ms);
+      continue;
+    }
+    if (count < 0) return fail(download);
+    deadline = Clock::now() + std::chrono::milliseconds(span_ms);
+    switch (take_response_chunk(response, download.buffer.get(), count)) {
+      case ChunkOutcome::kMore:
+        break;
+      case ChunkOutcome::kTextFull:
+        return succeed(download);
+      case ChunkOutcome::kWriteFailed:
+        return fail(download);
+    }
+  }
+}
+
+}  // namespace
+
+int http_get(const char* host, const char* path, int port, const char* file_name, char* buffer,
+             int buffer_size, int timeout_ms) {
+  host = host != nullptr ? host : "";
+  path = path != nullptr ? path : "";
+  if (!http_request_target_safe(host, path)) {  // a line break would add request lines
+    set_last_socket_error(kSocketInvalidArgument);
+    return 0;
+  }
+  RtFile file;  // closed on every path when it goes out of scope
+  if (file_name != nullptr && !file.open_write(file_name)) return 0;
+  HttpResponse response;
+  if (file_name != nullptr) response.file = &file;
+  if (buffer != nullptr && buffer_size >= 1) {
+    buffer[0] = '\0';  // no body yet: the empty text
+    response.text = buffer;
+    response.room = buffer_size;
+  }
+  if (!socket_start()) return 0;
+  Download download;
+  port &= 0xFFFF;  // only the low 16 bits count
+  download.slot = tcp_connect(resolve_address(host, port == 0 ? kDefaultPort : port), timeout_ms);
+  if (download.slot < 0) return fail(download);
+  set_blocking(download.slot, 0);
+  download.size = http_request_buffer_size(host, path);
+  download.buffer.reset(new char[static_cast<std::size_t>(download.size)]);
+  const int length = format_http_request(download.buffer.get(), download.size, host, path);
+  if (send_bytes(download.slot, download.buffer.get(), length, nullptr) < 1) return fail(download);
+  return receive_body(download, response, timeout_ms);
+}
+
+int http_download_file(const RtString& host, const RtString& path, int port, const RtString& file_name,
+                       int timeout_ms) {
+  return http_get(host.c_str(), path.c_str(), port, file_name.c_str(), nullptr, 0, timeout_ms);
+}
+
+RtString& http_download_text(RtString& out, const RtString& host, const RtString& path, int port,
+                             int max_length, int timeout_ms) {
+  if (max_length < 0) max_length = 0;
+  if (max_length == INT_MAX) max_length = INT_MAX - 1;  // room for the terminator
+  out.reserve(static_cast<std::uint32_t>(max_length), false);
+  out.set_length(0);  // a refused download gives the empty text too
+  http_get(host.c_str(), path.c_str(), port, nullptr, out.data(), max_length + 1, timeout_ms);
+  out.update_length();
+  return out;
+}
+
+}  // namespace zbx

@@ -1,0 +1,57 @@
+// HTTP download: one resource fetched with a single HTTP/1.1 GET request,
+// its body stored in a file and/or a text.
+//
+// Host, path and port are given apart (no URL is parsed); the request is the
+// one of http_request.h; no response header is interpreted, so an error page
+// is stored like any other body and a chunked body keeps its size lines
+// (http_response.h). The call runs on the caller's thread and returns when
+// the server has closed the connection, the text is full, or the server has
+// sent nothing for the time-out's span. It uses the socket layer through one
+// start and one stop of its own, so a failure's code stays readable with
+// net_error_text afterwards (10036 a connect time-out, 10060 a server gone
+// quiet, 10061 refused, 10022 a host or path with a line break, ...).
+//
+//   if (http_download_file("127.0.0.1", "/level2.dat", 8080, "Media/level2.dat", 3000) == 0) {
+//     RtString why;
+//     print_text(net_error_text(why).c_str());
+//   }
+#pragma once
+
+#include "runtime/text/rt_string.h"
+
+namespace zbx {
+
+// Fetch path from host (null: empty; an empty host is this machine's first
+// address, as for net_connect) on port (its low 16 bits; 0 means 80).
+//
+// file_name (null: none) is created first, replacing a file of that name; a
+// name that cannot be created (also "mem://...") fails before anything else.
+// buffer (null: none) of buffer_size bytes receives the body as text: at most
+// buffer_size - 1 bytes, up to its first zero byte, zero-terminated; when it
+// is full the download ends there. timeout_ms bounds the connect and every
+// wait for the next bytes: timeout_ms when 1 to 30000, otherwise 30 seconds.
+// A slow server is never cut off as long as bytes keep coming.
+//
+// 1 when the server closed the connection (or the buffer filled), 0 on a
+// failure: the file cannot be created; host or path holds a carriage return
+// or a line feed (nothing is connected or created, last error 10022); the
+// layer cannot start; the name does not resolve; the connect is refused or
+// times out; the request is not sent; a receive fails; nothing arrives for
+// the time-out's span (10060); the file refuses a write. The socket layer's
+// last error then says why. A created file is closed on every path; after a
+// failure it is empty or holds part of the body.
+int http_get(const char* host, const char* path, int port, const char* file_name, char* buffer,
+             int buffer_size, int timeout_ms);
+
+// http_get with the file target only: 1 or 0.
+int http_download_file(const RtString& host, const RtString& path, int port, const RtString& file_name,
+                       int timeout_ms);
+
+// http_get into out with room for max_length bytes: out holds the body up to
+// its first zero byte and at most max_length bytes (whatever had come before
+// a failure). max_length below 1 gives the empty text; the request is still
+// made. Returns out.
+RtString& http_download_text(RtString& out, const RtString& host, const RtString& path, int port,
+                             int max_length, int timeout_ms);
+
+}  // namespace zbx

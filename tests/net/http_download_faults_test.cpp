@@ -1,0 +1,85 @@
+// The download against a system that fails on demand: single entries of the
+// socket and file call tables swapped for the length of a test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/net/http_download.h"
+#include "runtime/net/socket_layer.h"
+#include "runtime/platform/file_calls.h"
+#include "runtime/platform/socket_calls.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/scoped_call.h"
+#include "tests/support/test_support.h"
+
+namespace zbx {
+namespace {
+
+using platform::FileCalls;
+using platform::SocketCalls;
+using platform::SocketHandle;
+using test::HttpTestServer;
+using test::ScopedCall;
+
+constexpr int kWaitMs = 3000;
+
+class DownloadFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = test::make_temp_dir("http_faults");
+    file_ = dir_ + "/body.bin";
+  }
+  void TearDown() override {
+    EXPECT_EQ(socket_start_count(), 0);
+    while (socket_start_count() > 0) socket_stop();
+    test::remove_tree(dir_);
+  }
+  int download(int port) { return http_download_file("127.0.0.1", "/", port, file_.c_str(), kWaitMs); }
+  std::string dir_;
+  std::string file_;
+};
+
+int refuse_send(SocketHandle, const void*, int) { return -kSocketConnectionAborted; }
+
+TEST_F(DownloadFaults, ARequestThatCannotBeSentFailsWithTheSendsCode) {
+  HttpTestServer server({{"HTTP/1.1 200 OK\r\n\r\nbody"}});
+  ASSERT_TRUE(server.valid());
+  ScopedCall<SocketCalls, decltype(SocketCalls::send)> send(platform::socket_calls(), &SocketCalls::send,
+                                                            &refuse_send);
+  EXPECT_EQ(download(server.port()), 0);
+  EXPECT_EQ(last_socket_error(), kSocketConnectionAborted);  // not the stop's 0
+  EXPECT_EQ(test::read_file(file_), "");
+}
+
+// Passes receives through until bytes have come, then fails.
+bool delivered = false;
+int failing_receive(SocketHandle socket, void* buffer, int size) {
+  if (delivered) return -kSocketNetworkReset;
+  const int result = platform::system_socket_calls().receive(socket, buffer, size);
+  delivered = result > 0;
+  return result;
+}
+
+TEST_F(DownloadFaults, AReceiveErrorKeepsWhatCameAndItsCode) {
+  HttpTestServer server({{"HTTP/1.1 200 OK\r\n\r\nfirst"}, {"second", 300}}, 1000);
+  ASSERT_TRUE(server.valid());
+  ScopedCall<SocketCalls, decltype(SocketCalls::receive)> receive(platform::socket_calls(),
+                                                                  &SocketCalls::receive, &failing_receive);
+  delivered = false;
+  EXPECT_EQ(download(server.port()), 0);
+  EXPECT_EQ(last_socket_error(), kSocketNetworkReset);  // kept across the layer's stop
+  EXPECT_EQ(test::read_file(file_), "first");
+}
+
+bool disk_full(platform::NativeHandle, const void*, std::uint32_t) { return false; }
+
+TEST_F(DownloadFaults, AFileThatRefusesTheBodyIsAFailure) {
+  HttpTestServer server({{"HTTP/1.1 200 OK\r\n\r\nbody"}});
+  ASSERT_TRUE(server.valid());
+  ScopedCall<FileCalls, decltype(FileCalls::write_bytes)> full(platform::file_calls(),
+                                                               &FileCalls::write_bytes, &disk_full);
+  EXPECT_EQ(download(server.port()), 0);
+}
+
+}  // namespace
+}  // namespace zbx
