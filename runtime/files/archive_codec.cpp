@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zbx {
 
 namespace {
@@ -91,15 +95,64 @@ inline unsigned trailing_zeros(std::uint64_t x) noexcept {  // 64 for 0
 #endif
 }
 
+inline unsigned trailing_zeros32(std::uint32_t x) noexcept {  // x is not 0
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctz(x));
+#else
+  unsigned k = 0;
+  for (; (x & 1) == 0; ++k) x >>= 1;
+  return k;
+#endif
+}
+
+// The first 16 bytes at a position, to count how many of them another
+// position shares: one compare of 16 bytes where the machine has it, two
+// words otherwise.
+#if defined(__SSE2__)
+struct Prefix16 {
+  __m128i bytes;
+  explicit Prefix16(const unsigned char* at) noexcept : bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) {}
+  // Bytes equal at `other`, at most 16.
+  std::size_t length_16(const unsigned char* other) const noexcept {
+    const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(other)), bytes);
+    return trailing_zeros32(~static_cast<unsigned>(_mm_movemask_epi8(equal)));  // bits from 16 up are set
+  }
+};
+#else
+struct Prefix16 {
+  std::uint64_t low, high;
+  explicit Prefix16(const unsigned char* at) noexcept : low(load_word(at)), high(load_word(at + 8)) {}
+  std::size_t length_16(const unsigned char* other) const noexcept {
+    const unsigned t0 = trailing_zeros(load_word(other) ^ low);
+    const unsigned t1 = trailing_zeros(load_word(other + 8) ^ high);
+    return t0 < 64 ? t0 / 8 : 8 + t1 / 8;
+  }
+};
+#endif
+
 struct MatchFinder {
   const unsigned char* p;
   std::size_t n;
   std::int32_t* head;                   // latest position of each hash, -1 for none
   std::int32_t prev[kCodecWindowSize];  // by position mod 2048: the previous one of the same hash
 
-  std::size_t hash(std::size_t k) const {  // k + 3 <= n
-    const std::uint32_t v = p[k] | static_cast<std::uint32_t>(p[k + 1]) << 8 | static_cast<std::uint32_t>(p[k + 2]) << 16;
+  // Of the three bytes at k, in the machine's order (k + 3 <= n): one load
+  // of four where the input has them, masked to the first three.
+  std::size_t hash(std::size_t k) const {
+    std::uint32_t v = 0;
+    if (k + 4 <= n) {
+      std::memcpy(&v, p + k, 4);
+      v &= first_three_bytes();
+    } else {
+      std::memcpy(&v, p + k, 3);
+    }
     return (v * 2654435761u) >> (32 - kHashBits);
+  }
+  static std::uint32_t first_three_bytes() noexcept {
+    const unsigned char bytes[4] = {0xFF, 0xFF, 0xFF, 0};
+    std::uint32_t mask;
+    std::memcpy(&mask, bytes, 4);
+    return mask;
   }
   void insert(std::size_t k) {
     if (k + kMinMatch <= n) insert(k, hash(k));  // nearer the end no match can start
@@ -114,41 +167,61 @@ struct MatchFinder {
     while (len < limit && p[j + len] == p[c + len]) ++len;
     return len;
   }
-  // The same for limit 17 where 24 bytes from c are inside the input: two
-  // words and a byte, compared without branches.
-  std::size_t length_17(std::size_t j, std::size_t c) const {
-    const unsigned t0 = trailing_zeros(load_word(p + j) ^ load_word(p + c));
-    const unsigned t1 = trailing_zeros(load_word(p + j + 8) ^ load_word(p + c + 8));
-    const std::size_t last = p[j + 16] == p[c + 16] ? 17 : 16;
-    return t0 < 64 ? t0 / 8 : t1 < 64 ? 8 + t1 / 8 : last;
-  }
   // The match for position c, which is inserted next (with hash h, for
   // c + 3 <= n): its length (0 for none) and, in best_j, its start.
   // Positions in the window are never overwritten in prev: the next one with
   // the same slot is c + 1 or later, not inserted yet.
   std::size_t find(std::size_t c, std::size_t h, std::size_t& best_j) const {
+    if (c + 24 <= n) return find_17(c, h, best_j);
     const std::size_t start = c > kMaxDistance ? c - kMaxDistance : 0;
     const std::size_t limit = std::min(kMaxMatch, n - c);
-    const bool words = c + 24 <= n;
     std::size_t best = kMinMatch - 1;
     std::size_t found = 0;
     for (std::int32_t j = head[h]; j >= 0 && static_cast<std::size_t>(j) >= start;
          j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]) {
       const std::size_t at = static_cast<std::size_t>(j);
-      std::size_t len;
-      if (words) {
-        len = length_17(at, c);
-      } else {
-        if (p[at + best] != p[c + best]) continue;  // cannot be longer than the best so far
-        len = length_at(at, c, limit);
+      if (p[at + best] != p[c + best]) continue;  // cannot be longer than the best so far
+      const std::size_t len = length_at(at, c, limit);
+      if (len > best) {  // strictly: the nearer wins a tie
+        found = at;
+        best = len;
+        if (best == limit) break;  // nothing further off can be longer
       }
-      const std::size_t longer = 0 - static_cast<std::size_t>(len > best);  // strictly: the nearer wins a tie
-      found = (at & longer) | (found & ~longer);
-      best = (len & longer) | (best & ~longer);
-      if (best == limit) break;  // nothing further off can be longer
     }
     best_j = found;
     return best >= kMinMatch ? best : 0;
+  }
+  // The same where 24 bytes from c are inside the input. A candidate's
+  // length (of at most 16 here) and position make one key, length above
+  // position: the largest key is the longest and, of those, the nearest.
+  // The first of 16 bytes or more ends the walk; then the 17th byte decides.
+  std::size_t find_17(std::size_t c, std::size_t h, std::size_t& best_j) const {
+    const std::int64_t start = c > kMaxDistance ? static_cast<std::int64_t>(c - kMaxDistance) : 0;
+    constexpr std::uint64_t k16 = std::uint64_t(16) << 32;
+    std::uint64_t best = 0;
+    const Prefix16 prefix(p + c);
+    std::int32_t j = head[h];
+    for (; j >= start; j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]) {
+      const std::uint64_t key = std::uint64_t(prefix.length_16(p + j)) << 32 | std::uint32_t(j);
+      best = key > best ? key : best;
+      if (best >= k16) break;
+    }
+    best_j = static_cast<std::uint32_t>(best);
+    if (best < k16) {
+      const std::size_t len = static_cast<std::size_t>(best >> 32);
+      return len >= kMinMatch ? len : 0;
+    }
+    // j is the nearest of 16 bytes or more: it wins at 17, else the nearest
+    // of 17 further off does.
+    if (p[static_cast<std::size_t>(j) + 16] == p[c + 16]) return kMaxMatch;
+    for (j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]; j >= start;
+         j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]) {
+      if (prefix.length_16(p + j) == 16 && p[static_cast<std::size_t>(j) + 16] == p[c + 16]) {
+        best_j = static_cast<std::size_t>(j);
+        return kMaxMatch;
+      }
+    }
+    return 16;
   }
 };
 
