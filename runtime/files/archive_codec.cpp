@@ -136,19 +136,20 @@ struct MatchFinder {
   std::int32_t* head;                   // latest position of each hash, -1 for none
   std::int32_t prev[kCodecWindowSize];  // by position mod 2048: the previous one of the same hash
 
-  // Of the three bytes at k, in the machine's order (k + 3 <= n): one load
-  // of four where the input has them, masked to the first three.
+  // Of the three bytes at k in the machine's order (k + 3 <= n);
+  // hash_inside where k + 4 <= n, from one load of four bytes.
   std::size_t hash(std::size_t k) const {
+    if (k + 4 <= n) return hash_inside(k);
     std::uint32_t v = 0;
-    if (k + 4 <= n) {
-      std::memcpy(&v, p + k, 4);
-      v &= first_three_bytes();
-    } else {
-      std::memcpy(&v, p + k, 3);
-    }
+    std::memcpy(&v, p + k, 3);
     return (v * 2654435761u) >> (32 - kHashBits);
   }
-  static std::uint32_t first_three_bytes() noexcept {
+  std::size_t hash_inside(std::size_t k) const {
+    std::uint32_t v;
+    std::memcpy(&v, p + k, 4);
+    return ((v & first_three_bytes()) * 2654435761u) >> (32 - kHashBits);
+  }
+  static std::uint32_t first_three_bytes() noexcept {  // the mask that keeps them
     const unsigned char bytes[4] = {0xFF, 0xFF, 0xFF, 0};
     std::uint32_t mask;
     std::memcpy(&mask, bytes, 4);
@@ -157,6 +158,7 @@ struct MatchFinder {
   void insert(std::size_t k) {
     if (k + kMinMatch <= n) insert(k, hash(k));  // nearer the end no match can start
   }
+  void insert_inside(std::size_t k) { insert(k, hash_inside(k)); }  // k + 4 <= n
   void insert(std::size_t k, std::size_t h) {
     prev[k & (kCodecWindowSize - 1)] = head[h];
     head[h] = static_cast<std::int32_t>(k);
@@ -409,7 +411,11 @@ std::size_t pack(PackCodec& codec, const unsigned char* p, std::size_t n) {
       const std::size_t dist = c - j;
       writer.match(static_cast<unsigned char>(((dist >> 7) << 4) | (len - 2)),
                    static_cast<unsigned char>(dist & 127));
-      for (std::size_t k = 1; k < len; ++k) finder.insert(c + k);
+      if (c + kMaxMatch + 4 <= n) {
+        for (std::size_t k = 1; k < len; ++k) finder.insert_inside(c + k);
+      } else {
+        for (std::size_t k = 1; k < len; ++k) finder.insert(c + k);
+      }
       c += len;
     } else {
       writer.literal(p[c]);
