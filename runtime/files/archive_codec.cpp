@@ -349,21 +349,32 @@ std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size
     const unsigned flags = data[at++];
     if (size - at >= kGroupInput + kOverrun && d.len + kGroupOutput < kMaxOutput) {
       // The whole group is there (with room for block copies) and cannot
-      // reach the size limit: no checks per item. The literals up to the next
-      // match are one 8-byte copy, a match one of 24 bytes; a step costs no
-      // branch on the kind of the next item.
+      // reach the size limit: no checks per item. A group of matches only
+      // (most of them in text) is a loop of its own.
+      if (flags == 0xFF) {
+        for (unsigned k = 0; k < 8; ++k) {
+          const unsigned b1 = data[at];
+          const unsigned b2 = data[at + 1];
+          at += 2;
+          if (b1 == 0) return d.finish();  // the end item
+          d.fast_match(b2 + (b1 >> 4) * 128u, (b1 & 15u) + 2);
+        }
+        continue;
+      }
+      // Otherwise a step is the literals up to the next match, as one 8-byte
+      // copy made even when there are none (a test for none would be hard to
+      // predict where literals and matches mix, as in machine code), then the
+      // match, one copy of 24 bytes.
       unsigned bits = flags;  // the group's items still to come, the next one in bit 7
       unsigned items = 8;
       for (;;) {
-        if ((bits & 0x80) == 0) {
-          const unsigned literals = std::min(leading_zeros8(bits), items);
-          copy8(d.out + d.len, data + at);
-          d.len += literals;
-          at += literals;
-          items -= literals;
-          if (items == 0) break;
-          bits = (bits << literals) & 0xFF;
-        }
+        const unsigned literals = std::min(leading_zeros8(bits), items);
+        copy8(d.out + d.len, data + at);
+        d.len += literals;
+        at += literals;
+        items -= literals;
+        if (items == 0) break;
+        bits = (bits << literals) & 0xFF;
         const unsigned b1 = data[at];
         const unsigned b2 = data[at + 1];
         at += 2;
