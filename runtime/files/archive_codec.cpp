@@ -32,7 +32,7 @@ struct GroupWriter {
 
   void make_room() {
     if (items < 8) return;
-    std::memcpy(out + len, group, group_len);
+    std::memcpy(out + len, group, sizeof group);  // whole: a fixed size is two moves, not a call
     len += group_len;
     group[0] = 0;
     group_len = 1;
@@ -404,7 +404,8 @@ std::size_t pack(PackCodec& codec, const unsigned char* p, std::size_t n) {
   codec.output.clear();
   if (n < 2 || n > kMaxOutput) return 0;
   codec.match_table.assign(std::size_t(1) << kHashBits, -1);
-  codec.output.resize(n + n / 8 + 16);  // the most it can take: all literals
+  // The most it can take (all literals), and room for a whole group behind.
+  codec.output.resize(n + n / 8 + 16 + sizeof(GroupWriter::group));
   MatchFinder finder{p, n, codec.match_table.data(), {}};
   GroupWriter writer{codec.output.data()};
   writer.literal(p[0]);
