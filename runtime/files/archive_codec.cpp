@@ -241,16 +241,30 @@ constexpr std::size_t kGroupOutput = 8 * kMaxMatch;
 constexpr std::size_t kGroupInput = 8 * 2;
 constexpr std::size_t kOverrun = 24;  // what block copies may write past an item's end
 
-// Zero bits above the highest set bit of an 8-bit value (8 for 0).
-inline unsigned leading_zeros8(unsigned bits) noexcept {
-#if defined(__GNUC__) || defined(__clang__)
-  return bits == 0 ? 8u : static_cast<unsigned>(__builtin_clz(bits)) - (sizeof(unsigned) * 8 - 8);
-#else
-  unsigned k = 0;
-  for (unsigned bit = 0x80; bit != 0 && (bits & bit) == 0; bit >>= 1) ++k;
-  return k;
-#endif
-}
+// For each flag byte: nibble m holds the literals before match m, the nibble
+// after the last match the literals behind it, bits 60-63 the matches.
+struct LiteralRuns {
+  std::uint64_t runs[256];
+  constexpr LiteralRuns() : runs() {
+    for (unsigned flags = 0; flags < 256; ++flags) {
+      std::uint64_t value = 0;
+      unsigned matches = 0;
+      unsigned literals = 0;
+      for (unsigned bit = 0x80; bit != 0; bit >>= 1) {
+        if ((flags & bit) == 0) {
+          ++literals;
+          continue;
+        }
+        value |= std::uint64_t(literals) << (4 * matches);
+        ++matches;
+        literals = 0;
+      }
+      value |= std::uint64_t(literals) << (4 * matches);
+      runs[flags] = value | std::uint64_t(matches) << 60;
+    }
+  }
+};
+constexpr LiteralRuns kLiteralRuns{};
 
 // Copy 8 bytes that do not overlap.
 inline void copy8(unsigned char* to, const unsigned char* from) noexcept { std::memcpy(to, from, 8); }
@@ -361,28 +375,27 @@ std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size
         }
         continue;
       }
-      // Otherwise a step is the literals up to the next match, as one 8-byte
-      // copy made even when there are none (a test for none would be hard to
-      // predict where literals and matches mix, as in machine code), then the
-      // match, one copy of 24 bytes.
-      unsigned bits = flags;  // the group's items still to come, the next one in bit 7
-      unsigned items = 8;
-      for (;;) {
-        const unsigned literals = std::min(leading_zeros8(bits), items);
+      // Otherwise the group's literal runs come from a table by its flags:
+      // a step is the literals before the next match (none or more, one 8-byte
+      // copy whatever their number) and the match, and nothing in it waits for
+      // the previous step's count.
+      const std::uint64_t runs = kLiteralRuns.runs[flags];
+      const unsigned matches = static_cast<unsigned>(runs >> 60);
+      for (unsigned m = 0; m < matches; ++m) {
+        const unsigned literals = static_cast<unsigned>(runs >> (4 * m)) & 15u;
         copy8(d.out + d.len, data + at);
         d.len += literals;
         at += literals;
-        items -= literals;
-        if (items == 0) break;
-        bits = (bits << literals) & 0xFF;
         const unsigned b1 = data[at];
         const unsigned b2 = data[at + 1];
         at += 2;
         if (b1 == 0) return d.finish();  // the end item
         d.fast_match(b2 + (b1 >> 4) * 128u, (b1 & 15u) + 2);
-        bits = (bits << 1) & 0xFF;
-        if (--items == 0) break;
       }
+      const unsigned literals = static_cast<unsigned>(runs >> (4 * matches)) & 15u;  // after the last match
+      copy8(d.out + d.len, data + at);
+      d.len += literals;
+      at += literals;
       continue;
     }
     for (unsigned bit = 0x80; bit != 0; bit >>= 1) {
