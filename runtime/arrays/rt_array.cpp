@@ -53,8 +53,8 @@ RtString* new_string_storage(std::int64_t n, std::int32_t& capacity, std::int64_
   return data;
 }
 
-bool move_to_new_string_storage(RtString*& data, std::int32_t& capacity, std::int32_t keep, std::int64_t n,
-                                std::int64_t room) {
+bool move_to_new_string_storage(RtString* ZBX_ARRAY_OWN& data, std::int32_t& capacity, std::int32_t keep,
+                                std::int64_t n, std::int64_t room) {
   std::int64_t size = 0;
   RtString* fresh = allocate_string_block(n, room, size);
   if (fresh == nullptr) return false;

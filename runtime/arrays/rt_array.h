@@ -33,18 +33,23 @@
 //   ZBX_ARRAY_COLD_INLINE   a failure path inlined where it is taken, placed apart
 //   ZBX_ARRAY_READS_ONLY    see detail::plain_bounds_failure
 //   ZBX_ARRAY_KEEP(x)       x counts as used, so a call giving it is never dropped
+//   ZBX_ARRAY_OWN           the storage is reached through this pointer only (never
+//                           the array's own fields): a store of an element does not
+//                           make the compiler read the shape again
 #if defined(__GNUC__) || defined(__clang__)
 #define ZBX_ARRAY_LIKELY(x) __builtin_expect(!!(x), 1)
 #define ZBX_ARRAY_COLD __attribute__((noinline, cold))
 #define ZBX_ARRAY_COLD_INLINE __attribute__((cold))
 #define ZBX_ARRAY_READS_ONLY __attribute__((pure, cold))
 #define ZBX_ARRAY_KEEP(x) __asm__ volatile("" : : "r"(x))
+#define ZBX_ARRAY_OWN __restrict
 #else
 #define ZBX_ARRAY_LIKELY(x) (x)
 #define ZBX_ARRAY_COLD
 #define ZBX_ARRAY_COLD_INLINE
 #define ZBX_ARRAY_READS_ONLY
 #define ZBX_ARRAY_KEEP(x) static_cast<void>(x)
+#define ZBX_ARRAY_OWN
 #endif
 
 namespace zbx {
@@ -65,7 +70,7 @@ void release_array(RtArray<RtString>& array) noexcept;
 // The fields keep this order (code that applies the index rule inline reads them).
 template <typename T>
 struct RtArray {
-  T* data = nullptr;           // element storage; null until first dimensioned
+  T* ZBX_ARRAY_OWN data = nullptr;  // element storage; null until first dimensioned; each array owns its own
   std::int32_t stride1 = 0;    // multiplier of the second index: size1
   std::int32_t stride2 = 0;    // of the third index: size1 x size2 with two or more dimensions, else 0
   std::int32_t stride3 = 0;    // of the fourth index: size1 x size2 x size3 with three or more, else 0
@@ -407,8 +412,8 @@ RtString* new_string_storage(std::int64_t n, std::int32_t& capacity, std::int64_
 // Replace a block by one for string_capacity(n) texts (room as above) whose
 // first keep texts are moved over from the old block, which is freed.
 // False, after error 7, with everything unchanged when it cannot be had.
-bool move_to_new_string_storage(RtString*& data, std::int32_t& capacity, std::int32_t keep, std::int64_t n,
-                                std::int64_t room);
+bool move_to_new_string_storage(RtString* ZBX_ARRAY_OWN& data, std::int32_t& capacity, std::int32_t keep,
+                                std::int64_t n, std::int64_t room);
 
 // Construct texts in place up to new_capacity when the block has the room;
 // false (nothing changed) otherwise.

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zbx {
 
 namespace {
@@ -28,7 +32,7 @@ struct GroupWriter {
 
   void make_room() {
     if (items < 8) return;
-    std::memcpy(out + len, group, group_len);
+    std::memcpy(out + len, group, sizeof group);  // whole: a fixed size is two moves, not a call
     len += group_len;
     group[0] = 0;
     group_len = 1;
@@ -91,19 +95,70 @@ inline unsigned trailing_zeros(std::uint64_t x) noexcept {  // 64 for 0
 #endif
 }
 
+inline unsigned trailing_zeros32(std::uint32_t x) noexcept {  // x is not 0
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctz(x));
+#else
+  unsigned k = 0;
+  for (; (x & 1) == 0; ++k) x >>= 1;
+  return k;
+#endif
+}
+
+// The first 16 bytes at a position, to count how many of them another
+// position shares: one compare of 16 bytes where the machine has it, two
+// words otherwise.
+#if defined(__SSE2__)
+struct Prefix16 {
+  __m128i bytes;
+  explicit Prefix16(const unsigned char* at) noexcept : bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) {}
+  // Bytes equal at `other`, at most 16.
+  std::size_t length_16(const unsigned char* other) const noexcept {
+    const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(other)), bytes);
+    return trailing_zeros32(~static_cast<unsigned>(_mm_movemask_epi8(equal)));  // bits from 16 up are set
+  }
+};
+#else
+struct Prefix16 {
+  std::uint64_t low, high;
+  explicit Prefix16(const unsigned char* at) noexcept : low(load_word(at)), high(load_word(at + 8)) {}
+  std::size_t length_16(const unsigned char* other) const noexcept {
+    const unsigned t0 = trailing_zeros(load_word(other) ^ low);
+    const unsigned t1 = trailing_zeros(load_word(other + 8) ^ high);
+    return t0 < 64 ? t0 / 8 : 8 + t1 / 8;
+  }
+};
+#endif
+
 struct MatchFinder {
   const unsigned char* p;
   std::size_t n;
   std::int32_t* head;                   // latest position of each hash, -1 for none
   std::int32_t prev[kCodecWindowSize];  // by position mod 2048: the previous one of the same hash
 
-  std::size_t hash(std::size_t k) const {  // k + 3 <= n
-    const std::uint32_t v = p[k] | static_cast<std::uint32_t>(p[k + 1]) << 8 | static_cast<std::uint32_t>(p[k + 2]) << 16;
+  // Of the three bytes at k in the machine's order (k + 3 <= n);
+  // hash_inside where k + 4 <= n, from one load of four bytes.
+  std::size_t hash(std::size_t k) const {
+    if (k + 4 <= n) return hash_inside(k);
+    std::uint32_t v = 0;
+    std::memcpy(&v, p + k, 3);
     return (v * 2654435761u) >> (32 - kHashBits);
+  }
+  std::size_t hash_inside(std::size_t k) const {
+    std::uint32_t v;
+    std::memcpy(&v, p + k, 4);
+    return ((v & first_three_bytes()) * 2654435761u) >> (32 - kHashBits);
+  }
+  static std::uint32_t first_three_bytes() noexcept {  // the mask that keeps them
+    const unsigned char bytes[4] = {0xFF, 0xFF, 0xFF, 0};
+    std::uint32_t mask;
+    std::memcpy(&mask, bytes, 4);
+    return mask;
   }
   void insert(std::size_t k) {
     if (k + kMinMatch <= n) insert(k, hash(k));  // nearer the end no match can start
   }
+  void insert_inside(std::size_t k) { insert(k, hash_inside(k)); }  // k + 4 <= n
   void insert(std::size_t k, std::size_t h) {
     prev[k & (kCodecWindowSize - 1)] = head[h];
     head[h] = static_cast<std::int32_t>(k);
@@ -114,41 +169,61 @@ struct MatchFinder {
     while (len < limit && p[j + len] == p[c + len]) ++len;
     return len;
   }
-  // The same for limit 17 where 24 bytes from c are inside the input: two
-  // words and a byte, compared without branches.
-  std::size_t length_17(std::size_t j, std::size_t c) const {
-    const unsigned t0 = trailing_zeros(load_word(p + j) ^ load_word(p + c));
-    const unsigned t1 = trailing_zeros(load_word(p + j + 8) ^ load_word(p + c + 8));
-    const std::size_t last = p[j + 16] == p[c + 16] ? 17 : 16;
-    return t0 < 64 ? t0 / 8 : t1 < 64 ? 8 + t1 / 8 : last;
-  }
   // The match for position c, which is inserted next (with hash h, for
   // c + 3 <= n): its length (0 for none) and, in best_j, its start.
   // Positions in the window are never overwritten in prev: the next one with
   // the same slot is c + 1 or later, not inserted yet.
   std::size_t find(std::size_t c, std::size_t h, std::size_t& best_j) const {
+    if (c + 24 <= n) return find_17(c, h, best_j);
     const std::size_t start = c > kMaxDistance ? c - kMaxDistance : 0;
     const std::size_t limit = std::min(kMaxMatch, n - c);
-    const bool words = c + 24 <= n;
     std::size_t best = kMinMatch - 1;
     std::size_t found = 0;
     for (std::int32_t j = head[h]; j >= 0 && static_cast<std::size_t>(j) >= start;
          j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]) {
       const std::size_t at = static_cast<std::size_t>(j);
-      std::size_t len;
-      if (words) {
-        len = length_17(at, c);
-      } else {
-        if (p[at + best] != p[c + best]) continue;  // cannot be longer than the best so far
-        len = length_at(at, c, limit);
+      if (p[at + best] != p[c + best]) continue;  // cannot be longer than the best so far
+      const std::size_t len = length_at(at, c, limit);
+      if (len > best) {  // strictly: the nearer wins a tie
+        found = at;
+        best = len;
+        if (best == limit) break;  // nothing further off can be longer
       }
-      const std::size_t longer = 0 - static_cast<std::size_t>(len > best);  // strictly: the nearer wins a tie
-      found = (at & longer) | (found & ~longer);
-      best = (len & longer) | (best & ~longer);
-      if (best == limit) break;  // nothing further off can be longer
     }
     best_j = found;
     return best >= kMinMatch ? best : 0;
+  }
+  // The same where 24 bytes from c are inside the input. A candidate's
+  // length (of at most 16 here) and position make one key, length above
+  // position: the largest key is the longest and, of those, the nearest.
+  // The first of 16 bytes or more ends the walk; then the 17th byte decides.
+  std::size_t find_17(std::size_t c, std::size_t h, std::size_t& best_j) const {
+    const std::int64_t start = c > kMaxDistance ? static_cast<std::int64_t>(c - kMaxDistance) : 0;
+    constexpr std::uint64_t k16 = std::uint64_t(16) << 32;
+    std::uint64_t best = 0;
+    const Prefix16 prefix(p + c);
+    std::int32_t j = head[h];
+    for (; j >= start; j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]) {
+      const std::uint64_t key = std::uint64_t(prefix.length_16(p + j)) << 32 | std::uint32_t(j);
+      best = key > best ? key : best;
+      if (best >= k16) break;
+    }
+    best_j = static_cast<std::uint32_t>(best);
+    if (best < k16) {
+      const std::size_t len = static_cast<std::size_t>(best >> 32);
+      return len >= kMinMatch ? len : 0;
+    }
+    // j is the nearest of 16 bytes or more: it wins at 17, else the nearest
+    // of 17 further off does.
+    if (p[static_cast<std::size_t>(j) + 16] == p[c + 16]) return kMaxMatch;
+    for (j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]; j >= start;
+         j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]) {
+      if (prefix.length_16(p + j) == 16 && p[static_cast<std::size_t>(j) + 16] == p[c + 16]) {
+        best_j = static_cast<std::size_t>(j);
+        return kMaxMatch;
+      }
+    }
+    return 16;
   }
 };
 
@@ -166,16 +241,30 @@ constexpr std::size_t kGroupOutput = 8 * kMaxMatch;
 constexpr std::size_t kGroupInput = 8 * 2;
 constexpr std::size_t kOverrun = 24;  // what block copies may write past an item's end
 
-// Zero bits above the highest set bit of an 8-bit value (8 for 0).
-inline unsigned leading_zeros8(unsigned bits) noexcept {
-#if defined(__GNUC__) || defined(__clang__)
-  return bits == 0 ? 8u : static_cast<unsigned>(__builtin_clz(bits)) - (sizeof(unsigned) * 8 - 8);
-#else
-  unsigned k = 0;
-  for (unsigned bit = 0x80; bit != 0 && (bits & bit) == 0; bit >>= 1) ++k;
-  return k;
-#endif
-}
+// For each flag byte: nibble m holds the literals before match m, the nibble
+// after the last match the literals behind it, bits 60-63 the matches.
+struct LiteralRuns {
+  std::uint64_t runs[256];
+  constexpr LiteralRuns() : runs() {
+    for (unsigned flags = 0; flags < 256; ++flags) {
+      std::uint64_t value = 0;
+      unsigned matches = 0;
+      unsigned literals = 0;
+      for (unsigned bit = 0x80; bit != 0; bit >>= 1) {
+        if ((flags & bit) == 0) {
+          ++literals;
+          continue;
+        }
+        value |= std::uint64_t(literals) << (4 * matches);
+        ++matches;
+        literals = 0;
+      }
+      value |= std::uint64_t(literals) << (4 * matches);
+      runs[flags] = value | std::uint64_t(matches) << 60;
+    }
+  }
+};
+constexpr LiteralRuns kLiteralRuns{};
 
 // Copy 8 bytes that do not overlap.
 inline void copy8(unsigned char* to, const unsigned char* from) noexcept { std::memcpy(to, from, 8); }
@@ -274,29 +363,39 @@ std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size
     const unsigned flags = data[at++];
     if (size - at >= kGroupInput + kOverrun && d.len + kGroupOutput < kMaxOutput) {
       // The whole group is there (with room for block copies) and cannot
-      // reach the size limit: no checks per item. The literals up to the next
-      // match are one 8-byte copy, a match one of 24 bytes; a step costs no
-      // branch on the kind of the next item.
-      unsigned bits = flags;  // the group's items still to come, the next one in bit 7
-      unsigned items = 8;
-      for (;;) {
-        if ((bits & 0x80) == 0) {
-          const unsigned literals = std::min(leading_zeros8(bits), items);
-          copy8(d.out + d.len, data + at);
-          d.len += literals;
-          at += literals;
-          items -= literals;
-          if (items == 0) break;
-          bits = (bits << literals) & 0xFF;
+      // reach the size limit: no checks per item. A group of matches only
+      // (most of them in text) is a loop of its own.
+      if (flags == 0xFF) {
+        for (unsigned k = 0; k < 8; ++k) {
+          const unsigned b1 = data[at];
+          const unsigned b2 = data[at + 1];
+          at += 2;
+          if (b1 == 0) return d.finish();  // the end item
+          d.fast_match(b2 + (b1 >> 4) * 128u, (b1 & 15u) + 2);
         }
+        continue;
+      }
+      // Otherwise the group's literal runs come from a table by its flags:
+      // a step is the literals before the next match (none or more, one 8-byte
+      // copy whatever their number) and the match, and nothing in it waits for
+      // the previous step's count.
+      const std::uint64_t runs = kLiteralRuns.runs[flags];
+      const unsigned matches = static_cast<unsigned>(runs >> 60);
+      for (unsigned m = 0; m < matches; ++m) {
+        const unsigned literals = static_cast<unsigned>(runs >> (4 * m)) & 15u;
+        copy8(d.out + d.len, data + at);
+        d.len += literals;
+        at += literals;
         const unsigned b1 = data[at];
         const unsigned b2 = data[at + 1];
         at += 2;
         if (b1 == 0) return d.finish();  // the end item
         d.fast_match(b2 + (b1 >> 4) * 128u, (b1 & 15u) + 2);
-        bits = (bits << 1) & 0xFF;
-        if (--items == 0) break;
       }
+      const unsigned literals = static_cast<unsigned>(runs >> (4 * matches)) & 15u;  // after the last match
+      copy8(d.out + d.len, data + at);
+      d.len += literals;
+      at += literals;
       continue;
     }
     for (unsigned bit = 0x80; bit != 0; bit >>= 1) {
@@ -318,7 +417,8 @@ std::size_t pack(PackCodec& codec, const unsigned char* p, std::size_t n) {
   codec.output.clear();
   if (n < 2 || n > kMaxOutput) return 0;
   codec.match_table.assign(std::size_t(1) << kHashBits, -1);
-  codec.output.resize(n + n / 8 + 16);  // the most it can take: all literals
+  // The most it can take (all literals), and room for a whole group behind.
+  codec.output.resize(n + n / 8 + 16 + sizeof(GroupWriter::group));
   MatchFinder finder{p, n, codec.match_table.data(), {}};
   GroupWriter writer{codec.output.data()};
   writer.literal(p[0]);
@@ -336,7 +436,11 @@ std::size_t pack(PackCodec& codec, const unsigned char* p, std::size_t n) {
       const std::size_t dist = c - j;
       writer.match(static_cast<unsigned char>(((dist >> 7) << 4) | (len - 2)),
                    static_cast<unsigned char>(dist & 127));
-      for (std::size_t k = 1; k < len; ++k) finder.insert(c + k);
+      if (c + kMaxMatch + 4 <= n) {
+        for (std::size_t k = 1; k < len; ++k) finder.insert_inside(c + k);
+      } else {
+        for (std::size_t k = 1; k < len; ++k) finder.insert(c + k);
+      }
       c += len;
     } else {
       writer.literal(p[c]);

@@ -91,6 +91,25 @@ Bytes crowded_bucket(std::mt19937& random, std::size_t n) {
   return b;
 }
 
+// Copies of one block with its 16th or 17th byte changed now and then, at
+// distances up to about the window: the nearest candidate often shares 16
+// bytes but not the 17th, and a longer one lies further off (or none does).
+Bytes near_misses(std::mt19937& random, std::size_t n) {
+  const Bytes block = random_bytes(random, 20, 256);
+  Bytes b;
+  while (b.size() < n) {
+    Bytes copy = block;
+    const unsigned change = random() % 4;
+    if (change == 1) copy[16] ^= 0x40;
+    if (change == 2) copy[15] ^= 0x40;
+    b.insert(b.end(), copy.begin(), copy.end());
+    Bytes filler = random_bytes(random, random() % 300, 256);
+    b.insert(b.end(), filler.begin(), filler.end());
+  }
+  b.resize(n);
+  return b;
+}
+
 Bytes packed_now(const Bytes& in) {
   PackCodec codec;
   std::size_t n = pack(codec, in.data(), in.size());
@@ -108,7 +127,7 @@ std::vector<Bytes> inputs() {
   std::mt19937 random(2026);
   std::vector<Bytes> all;
   for (std::size_t n = 0; n < 40; ++n) all.push_back(random_bytes(random, n, 1 + n % 4));  // all tiny sizes
-  Bytes (*const kinds[])(std::mt19937&, std::size_t) = {text, code, runs, repeats, crowded_bucket};
+  Bytes (*const kinds[])(std::mt19937&, std::size_t) = {text, code, runs, repeats, crowded_bucket, near_misses};
   for (auto kind : kinds) {
     for (std::size_t n : {2u, 3u, 17u, 18u, 19u, 100u, 2047u, 2048u, 2049u, 5000u, 40000u}) all.push_back(kind(random, n));
   }
