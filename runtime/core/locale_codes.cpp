@@ -15,6 +15,8 @@ struct CodeRow {
   std::uint16_t ids[20];  // zero-terminated when shorter
 };
 
+// Laid out by hand, a language a line.
+// clang-format off
 const CodeRow code_rows[] = {
     {"AR", {1025, 2049, 3073, 4097, 5121, 6145, 7169, 8193, 9217, 10241, 11265, 12289, 13313, 14337, 15361, 16385}},
     {"BG", {1026}},
@@ -87,6 +89,7 @@ const CodeRow code_rows[] = {
     {"SR", {2074, 3098}},
     {"ZH", {3076, 4100, 5124}},
 };
+// clang-format on
 
 const char* table_code(std::uint32_t id) {
   for (const CodeRow& row : code_rows)
@@ -106,6 +109,8 @@ struct LocaleRow {
   std::uint16_t id;
 };
 
+// Laid out by hand, a language a line.
+// clang-format off
 const LocaleRow locale_rows[] = {
     {"ar", 1025}, {"ar_SA", 1025}, {"ar_IQ", 2049}, {"ar_EG", 3073}, {"ar_LY", 4097}, {"ar_DZ", 5121},
     {"ar_MA", 6145}, {"ar_TN", 7169}, {"ar_OM", 8193}, {"ar_YE", 9217}, {"ar_SY", 10241}, {"ar_JO", 11265},
@@ -144,6 +149,7 @@ const LocaleRow locale_rows[] = {
     {"sr", 3098}, {"sr_CS", 2074},
     {"zh", 2052}, {"zh_CN", 2052}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_SG", 4100}, {"zh_MO", 5124},
 };
+// clang-format on
 
 std::uint32_t locale_row_id(const std::string& name) {
   for (const LocaleRow& row : locale_rows)

@@ -14,6 +14,8 @@ constexpr u32 golden_ratio = 0x9e3779b9u;
 struct Mix {
   u32 a, b, c, d, e, f, g, h;
 
+  // One line per mixing step, as the generator is usually written.
+  // clang-format off
   void step() {
     a ^= b << 11; d += a; b += c;
     b ^= c >> 2;  e += b; c += d;
@@ -32,6 +34,7 @@ struct Mix {
     words[0] = a; words[1] = b; words[2] = c; words[3] = d;
     words[4] = e; words[5] = f; words[6] = g; words[7] = h;
   }
+  // clang-format on
 };
 
 // One ISAAC round: 256 new results.
