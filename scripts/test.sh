@@ -148,11 +148,11 @@ trap wine_stop EXIT
 # --- the installed package ----------------------------------------------------
 
 # installed_headers_stand_alone PREFIX [toolchain]: the package holds no
-# private platform header, and each installed header compiles on its own with
+# private platform header (only the handle types and the socket address value), and each installed header compiles on its own with
 # only the installed ones (so none includes a header that was left out).
 installed_headers_stand_alone() {
   local prefix=$1 toolchain=$2 header compiler=g++ extra
-  extra=$(find "$prefix/include/runtime/platform" -name '*.h' ! -name native_handle.h)
+  extra=$(find "$prefix/include/runtime/platform" -name '*.h' ! -name native_handle.h ! -name socket_address.h)
   [ -z "$extra" ] || { echo "private platform headers installed: $extra"; return 1; }
   [ -f "$prefix/share/zbx/zembrix_page.html" ] || { echo "the page template is not installed"; return 1; }
   [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++
