@@ -13,6 +13,7 @@ constexpr FileCalls kSystemFileCalls = {
     seek_absolute,       handle_file_size,        handle_last_write_time,
     path_kind,           make_directory,          delete_file,
     remove_directory,    remove_directory_while_open, move_path,
+    replace_path,
     current_directory,   set_current_directory,   list_directory_entries,
 };
 

@@ -40,6 +40,7 @@ struct FileCalls {
   bool (*remove_directory)(const char* path);             // an empty one
   int (*remove_directory_while_open)(const char* path);   // -1 when it cannot be opened
   bool (*move_path)(const char* from, const char* to);    // the target must not exist
+  bool (*replace_path)(const char* from, const char* to);  // an existing target file replaced in one step
 
   // --- the current directory (current_directory.h) ---
   std::string (*current_directory)();               // empty on failure

@@ -28,4 +28,9 @@ int remove_directory_while_open(const char* path);
 // that the target does not exist (posix rename would replace it).
 bool move_path(const char* from, const char* to);
 
+// Rename the file from to to, replacing a file to that exists, in one step:
+// to names either its old or its new contents, never a mixture or nothing.
+// true on success; on failure both stay as they were.
+bool replace_path(const char* from, const char* to);
+
 }  // namespace zbx::platform

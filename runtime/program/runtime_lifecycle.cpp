@@ -10,7 +10,10 @@
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
 #include "runtime/files/file_channels.h"
+#include "runtime/files/ini_file.h"
 #include "runtime/files/media_archive.h"
+#include "runtime/net/socket_layer.h"
+#include "runtime/net/socket_table.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/file_calls.h"
 #include "runtime/platform/process_info.h"
@@ -37,12 +40,24 @@ void enter_executable_folder() {
   platform::file_calls().set_current_directory(to_native_separators(folder.c_str()).c_str());
 }
 
+// --- process exit ------------------------------------------------------------------
+
+// Runs when the process exits, after the program's end (runtime_end's exit or
+// a return from main): what subsystems hold in memory goes to disk.
+void process_exit_steps() {
+  // (the indexed line-file cache registers its own write-back on first use,
+  // so it runs before this step: line files)
+  ini_release();
+  // (unload the bound system libraries: library binding)
+}
+
 // --- static initialisation ---------------------------------------------------------
 
 // Runs while the program's statics are set up, in this order.
 void static_steps() noexcept {
+  std::atexit(process_exit_steps);
   // (register the program's dynamic-library entries: library binding)
-  // (mark every socket slot free: sockets)
+  clear_socket_table();
   empty_file_channels();
   // (empty the call-by-name routine names: hooks)
 }
@@ -132,7 +147,8 @@ void runtime_release() {
   enter_executable_folder();
   close_file_channels();
   // (shut the network session down: network sessions)
-  // (release the socket layer 16 times: sockets)
+  // Whatever number of users the socket layer counts, it ends shut down.
+  for (int i = 0; i < 16; ++i) socket_stop();
   platform::set_console_input_code_page(state.console.saved_input_code_page);
   platform::set_console_output_code_page(state.console.saved_output_code_page);
   release_media_archives();

@@ -42,4 +42,6 @@ int remove_directory_while_open(const char* path) {
 
 bool move_path(const char* from, const char* to) { return std::rename(from, to) == 0; }
 
+bool replace_path(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
 }  // namespace zbx::platform

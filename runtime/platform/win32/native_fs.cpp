@@ -27,4 +27,8 @@ int remove_directory_while_open(const char* path) {
 
 bool move_path(const char* from, const char* to) { return MoveFileA(from, to) != 0; }
 
+bool replace_path(const char* from, const char* to) {
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 }  // namespace zbx::platform
