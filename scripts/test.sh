@@ -146,12 +146,16 @@ trap wine_stop EXIT
 # --- the installed package ----------------------------------------------------
 
 # installed_headers_stand_alone PREFIX [toolchain]: the package holds no
-# private platform header, and each installed header compiles on its own with
-# only the installed ones (so none includes a header that was left out).
+# private platform header (each platform header in it is included by another
+# installed header), and each installed header compiles on its own with only
+# the installed ones (so none includes a header that was left out).
 installed_headers_stand_alone() {
-  local prefix=$1 toolchain=$2 header compiler=g++ extra
-  extra=$(find "$prefix/include/runtime/platform" -name '*.h' ! -name native_handle.h)
-  [ -z "$extra" ] || { echo "private platform headers installed: $extra"; return 1; }
+  local prefix=$1 toolchain=$2 header compiler=g++ name
+  for header in "$prefix/include/runtime/platform/"*.h; do
+    name=runtime/platform/$(basename "$header")
+    grep -rqF --exclude="$(basename "$header")" "#include \"$name\"" "$prefix/include/runtime" ||
+      { echo "private platform header installed: $name"; return 1; }
+  done
   [ -f "$prefix/share/zbx/zembrix_page.html" ] || { echo "the page template is not installed"; return 1; }
   [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++
   for header in $(cd "$prefix/include" && find runtime -name '*.h' | sort); do
