@@ -78,14 +78,20 @@ if [ -n "$config" ]; then
   mv "$config" "$saved_config"
 fi
 
-# run_kit OUT ARGS...: build_html5.bat ARGS under Wine, through a batch file in
-# a path without blanks (cmd /c takes a quoted program path apart); the status in $status.
+# run_kit OUT [--in-kit] ARGS...: build_html5.bat ARGS under Wine, through a
+# batch file in a path without blanks (cmd /c takes a quoted program path
+# apart); ARGS go into its line as they stand (quote them); the status in $status.
 record_win="$root_win\\record.txt"
 record=$(unix_path "$record_win")
+# --in-kit: started as the kit's README shows, in the kit's folder by its bare name.
 run_kit() {
   local out=$1 line="call \"$kit_win\\build_html5.bat\"" arg
   shift
-  for arg in "$@"; do line+=" \"$arg\""; done
+  if [ "${1:-}" = --in-kit ]; then
+    line="cd /d \"$kit_win\""$'\r\n'"call build_html5.bat"
+    shift
+  fi
+  for arg in "$@"; do line+=" $arg"; done
   # Wine sets TEMP and TMP from the prefix: the batch file sets them itself.
   printf '@echo off\r\nset "TEMP=%s"\r\nset "TMP=%s"\r\n%s\r\nexit /b %%errorlevel%%\r\n' \
     "$root_win\\temp" "$root_win\\temp" "$line" >"$root/run.bat"
@@ -96,7 +102,7 @@ run_kit() {
 }
 
 # --- a build that works ----------------------------------------------------------
-run_kit "$root/out" "$project_win"
+run_kit "$root/out" "\"$project_win\""
 [ "$status" -eq 0 ] || { cat "$root/out.txt" >&2; fail "build_html5.bat ended with $status"; }
 grep -qF "== the page: \"$project_win\\distribute\\HTML5\\Dragon.html\"" "$root/out.txt" ||
   { cat "$root/out.txt" >&2; fail "the command does not say where the page is"; }
@@ -144,9 +150,29 @@ done
 [ -f "$app/output.html" ] || fail "the placeholder page output.html is missing"
 echo "distribution: $(cd "$dist" && ls | tr '\n' ' ')"
 
+# --- the example, as the kit's README builds it -----------------------------------------
+rm -f "$record"
+run_kit "$root/hello" --in-kit 'examples\hello'
+[ "$status" -eq 0 ] || { cat "$root/hello.txt" >&2; fail "build_html5.bat examples\\hello ended with $status"; }
+python3 - "$record" "$kit_win" <<'PY' || fail "the example's compile did not go as expected"
+import sys
+record = open(sys.argv[1], encoding="utf-8").read().replace("\r", "").splitlines()
+kit = sys.argv[2]
+args = [line[4:] for line in record if line.startswith("arg=")]
+cwd = [line[4:] for line in record if line.startswith("cwd=")]
+if args[-4:] != ["main.cpp", kit + "\\lib\\web\\libzbx.a", "--preload-file", "Media"] or "-o" not in args:
+    sys.exit("em++ got %r" % args)
+if [c.replace("/", "\\").lower() for c in cwd] != [(kit + "\\examples\\hello\\hello.app").lower()]:
+    sys.exit("em++ ran in %r" % cwd)
+PY
+for file in hello.html hello.js hello.wasm hello.data; do
+  [ -s "$kit/examples/hello/distribute/HTML5/$file" ] || fail "the example's distribution lacks $file"
+done
+echo "example: built in the kit's folder by the README's command"
+
 # --- a compile that fails: its status, nothing distributed -------------------------
 rm -rf "$(unix_path "$project_win\\distribute")" "$record"
-FAKE_EMXX_EXIT=3 run_kit "$root/failed" "$project_win" Dragon
+FAKE_EMXX_EXIT=3 run_kit "$root/failed" "\"$project_win\"" Dragon
 [ "$status" -ne 0 ] || fail "a failed compile ended with status 0"
 grep -q "the HTML5 build failed" "$root/failed.txt" || { cat "$root/failed.txt" >&2; fail "no failure message"; }
 [ ! -e "$dist/Dragon.html" ] || fail "a failed compile distributed a page"
@@ -155,7 +181,7 @@ echo "failed compile: status $status, nothing distributed"
 
 # --- no .app folder: said in words, nothing compiled ----------------------------------
 rm -f "$record"
-run_kit "$root/noapp" "$project_win" Knight
+run_kit "$root/noapp" "\"$project_win\"" Knight
 [ "$status" -ne 0 ] || fail "a missing .app folder ended with status 0"
 grep -qF "Knight.app\" does not exist" "$root/noapp.txt" || { cat "$root/noapp.txt" >&2; fail "no message for the missing .app"; }
 [ ! -e "$record" ] || fail "em++ ran without a .app folder"
