@@ -39,7 +39,8 @@ bool command_line_fits(const RtString& line) {
   RtString notice = RtString("The command line has ") + line.length();
   notice.append_text(" characters, more than the ");
   notice = notice + max_command_line_characters;
-  notice.append_text(" pyrolan passes on (em++ reads more arguments from a response file: @file). Nothing compiled.");
+  notice.append_text(
+      " pyrolan passes on (em++ reads more arguments from a response file: @file). Nothing compiled.");
   print_line(notice);
   return false;
 }
@@ -51,10 +52,20 @@ bool answered_about_itself(const RtString& line, int& status) {
   CommandKind kind = command_kind(words);
   release_array(words);
   switch (kind) {
-    case CommandKind::build: return false;
-    case CommandKind::version: print_text(version_text().c_str()); status = 0; return true;
-    case CommandKind::help: print_text(usage_text().c_str()); status = 0; return true;
-    case CommandKind::bare: print_text(usage_text().c_str()); status = bare_status; return true;
+    case CommandKind::build:
+      return false;
+    case CommandKind::version:
+      print_text(version_text().c_str());
+      status = 0;
+      return true;
+    case CommandKind::help:
+      print_text(usage_text().c_str());
+      status = 0;
+      return true;
+    case CommandKind::bare:
+      print_text(usage_text().c_str());
+      status = bare_status;
+      return true;
   }
   return false;
 }

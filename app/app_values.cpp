@@ -1,7 +1,6 @@
 #include "app/app_values.h"
 
 #include "app/build_script.h"
-
 #include "runtime/zbx.h"
 
 namespace zbx::app {

@@ -1,9 +1,8 @@
 #include "app/compile_script.h"
 
-#include "app/app_values.h"
-
 #include <string>
 
+#include "app/app_values.h"
 #include "app/build_script.h"
 #include "runtime/zbx.h"
 
@@ -78,7 +77,8 @@ RtString& media_argument(RtString& out, const Project& project) {
   return out;
 }
 
-void build_compile_request(CompileRequest& request, const Project& project, const RtString& command_line_text) {
+void build_compile_request(CompileRequest& request, const Project& project,
+                           const RtString& command_line_text) {
   request.project_name = project.name;
   request.requested_output_name.assign_text("");
   request.output_name.assign_text("");

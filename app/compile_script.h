@@ -41,7 +41,8 @@ RtString& media_argument(RtString& out, const Project& project);
 // Fill request from the tool's command line: split it, drop the tool's own
 // path when the first argument names the tool, rewrite the "-o" name, quote
 // each argument for the script's interpreter, append the media argument.
-void build_compile_request(CompileRequest& request, const Project& project, const RtString& command_line_text);
+void build_compile_request(CompileRequest& request, const Project& project,
+                           const RtString& command_line_text);
 
 // The script's path (native form): the temporary folder's "zembrix" folder,
 // created when missing, and the script's name.
@@ -54,9 +55,9 @@ bool write_compile_script(const RtString& script_path, const RtString& sdk_folde
 
 // How the script's run went.
 struct CompileRun {
-  bool started = false;        // the script was started
-  bool status_known = false;   // and its exit code could be had
-  std::uint32_t exit_code = 0; // read as an unsigned 32-bit number
+  bool started = false;         // the script was started
+  bool status_known = false;    // and its exit code could be had
+  std::uint32_t exit_code = 0;  // read as an unsigned 32-bit number
 };
 
 // Run the script and wait for it.

@@ -1,9 +1,8 @@
 #include "app/distribution.h"
 
-#include "app/app_values.h"
-
 #include <cstdint>
 
+#include "app/app_values.h"
 #include "runtime/zbx.h"
 
 namespace zbx::app {

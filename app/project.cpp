@@ -26,12 +26,13 @@ void report_missing_variable(const char* name, const char* meaning, const std::s
 bool variables_are_set(const RtString& path, const RtString& name) {
   std::string folder = example_project_folder();
   if (path.empty()) {
-    report_missing_variable("PROJECT_PATH", "set it to the project folder, the one that holds <PROJECT_NAME>.app",
-                            folder);
+    report_missing_variable("PROJECT_PATH",
+                            "set it to the project folder, the one that holds <PROJECT_NAME>.app", folder);
   }
   if (name.empty()) {
-    report_missing_variable("PROJECT_NAME", "set it to the project's name; its sources are in <PROJECT_PATH>/<PROJECT_NAME>.app",
-                            folder.substr(folder.find_last_of("/\\") + 1));
+    report_missing_variable(
+        "PROJECT_NAME", "set it to the project's name; its sources are in <PROJECT_PATH>/<PROJECT_NAME>.app",
+        folder.substr(folder.find_last_of("/\\") + 1));
   }
   if (path.empty() || name.empty()) {
     print_text("Nothing compiled (pyrolan --help shows how a project is laid out).\n");
@@ -73,7 +74,9 @@ bool app_folder_exists(const Project& project) {
   if (dir_exists(project.app_folder)) return true;
   RtString text("The project's folder ");
   text.append(project.app_folder);
-  text.append_text(" does not exist: it holds the sources and the Media folder (<PROJECT_PATH>/<PROJECT_NAME>.app). Nothing compiled.");
+  text.append_text(
+      " does not exist: it holds the sources and the Media folder (<PROJECT_PATH>/<PROJECT_NAME>.app). "
+      "Nothing compiled.");
   print_line(text);
   return false;
 }

@@ -1,9 +1,8 @@
 #include "app/toolchain_setup.h"
 
-#include "app/app_values.h"
-
 #include <string>
 
+#include "app/app_values.h"
 #include "app/build_script.h"
 #include "runtime/zbx.h"
 

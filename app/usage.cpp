@@ -19,6 +19,8 @@ CommandKind command_kind(StringArray& words) {
 RtString usage_text() {
   std::string folder = example_project_folder();
   std::string name = folder.substr(folder.find_last_of("/\\") + 1);
+  // The text as it shows, one line of it per source line.
+  // clang-format off
   std::string text =
       "pyrolan builds the HTML5 version of a Zembrix project with Emscripten's em++.\n"
       "\n"
@@ -45,6 +47,7 @@ RtString usage_text() {
       "its .js, .wasm and .data files beside it (-o output.html names it after the\n"
       "project). Exit status: 0 when the page was built and distributed, em++'s own\n"
       "when it failed, 1 for every other failure, 2 without arguments.\n";
+  // clang-format on
   return RtString(text.c_str());
 }
 

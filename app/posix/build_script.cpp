@@ -19,8 +19,10 @@ bool is_plain_shell_byte(char c) {
 std::string single_quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   out += '\'';
   return out;
@@ -85,7 +87,8 @@ bool is_absolute_path(const std::string& path) { return !path.empty() && path[0]
 const char* sdk_variable_reference() { return "$EMSDK"; }
 
 const char* sdk_install_hint() {
-  return "\nor install your distribution's emscripten package (Debian, Ubuntu: sudo apt-get install emscripten)\n";
+  return "\nor install your distribution's emscripten package (Debian, Ubuntu: sudo apt-get install "
+         "emscripten)\n";
 }
 
 std::string variable_setting(const std::string& name, const std::string& value) {
