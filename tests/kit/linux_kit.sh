@@ -185,6 +185,14 @@ grep -q "the HTML5 build failed (pyrolan's status $status" "$E2E_SCRATCH/broken.
 [ ! -e "$project/distribute/HTML5/Knight.html" ] || fail "a failed compile distributed a page"
 echo "broken source: status $status, nothing distributed"
 
+# --- no arguments: the usage and status 2 -------------------------------------------------
+status=0
+run_kit "$E2E_SCRATCH/usage.log" || status=$?
+[ "$status" -eq 2 ] || fail "build_html5.sh without arguments ended with $status, not 2"
+grep -qF "bash build_html5.sh PROJECT_FOLDER [NAME]" "$E2E_SCRATCH/usage.log" ||
+  { cat "$E2E_SCRATCH/usage.log" >&2; fail "no usage text"; }
+echo "no arguments: the usage, status 2"
+
 # --- the native runtime through the kit's CMake package --------------------------------
 consumer="$E2E_SCRATCH/consumer"
 cmake -S "$repo/tests/consumer" -B "$consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -187,6 +187,12 @@ grep -qF "Knight.app\" does not exist" "$root/noapp.txt" || { cat "$root/noapp.t
 [ ! -e "$record" ] || fail "em++ ran without a .app folder"
 echo "missing .app folder: status $status, nothing compiled"
 
+# --- no arguments: the usage, and no success ----------------------------------------------
+run_kit "$root/usage"
+[ "$status" -ne 0 ] || fail "build_html5.bat without arguments ended with status 0"
+grep -qF "build_html5.bat PROJECT_FOLDER [NAME]" "$root/usage.txt" || { cat "$root/usage.txt" >&2; fail "no usage text"; }
+echo "no arguments: the usage, status $status"
+
 # --- the native runtime and its package ----------------------------------------------
 consumer="$root/consumer"
 cmake -S "$repo/tests/consumer" -B "$consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
