@@ -165,7 +165,7 @@ installed_headers_stand_alone() {
       { echo "private platform header installed: $name"; return 1; }
   done
   [ -f "$prefix/share/zbx/zembrix_page.html" ] || { echo "the page template is not installed"; return 1; }
-  [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++
+  [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++-posix  # the toolchain's compiler (posix threads)
   for header in $(cd "$prefix/include" && find runtime -name '*.h' | sort); do
     echo "#include \"$header\"" | $compiler -std=c++17 -fsyntax-only -I "$prefix/include" -x c++ - ||
       { echo "installed header does not stand alone: $header"; return 1; }
