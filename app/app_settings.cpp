@@ -14,7 +14,7 @@ RtString& launch_folder_value() {
 }  // namespace
 
 void init_app_settings() {
-  // (display size 640 x 480: console-mode commands)
+  set_display_size(640, 480);
   set_debug_trace(0);
   RtString name("pyrolan");
   program_name().swap(name);

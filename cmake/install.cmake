@@ -9,28 +9,14 @@ set(ZBX_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR} CACHE STRING "Install folder of t
 install(TARGETS zbx_runtime EXPORT zbxTargets
   ARCHIVE DESTINATION ${ZBX_INSTALL_LIBDIR}
   INCLUDES DESTINATION include)
-# The public headers. The platform layer stays private: only the platform
-# headers that public ones include (the native handle types, the socket
-# layer's address value, ...), and the ones those include, go with them.
+# The public headers. The platform layer stays private: only the native
+# handle types and the socket address value, which public headers name, go
+# with them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime DESTINATION include
   FILES_MATCHING PATTERN "*.h"
   PATTERN "platform" EXCLUDE)
-file(GLOB_RECURSE zbx_headers_to_scan CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/runtime/*.h)
-list(FILTER zbx_headers_to_scan EXCLUDE REGEX "/runtime/platform/")
-set(zbx_public_platform_headers)
-while(zbx_headers_to_scan)
-  list(POP_FRONT zbx_headers_to_scan zbx_header)
-  file(STRINGS ${zbx_header} zbx_includes REGEX "^#include \"runtime/platform/[a-z_0-9]+\\.h\"")
-  foreach(zbx_include ${zbx_includes})
-    string(REGEX REPLACE "^#include \"(runtime/platform/[a-z_0-9]+\\.h)\".*" "${PROJECT_SOURCE_DIR}/\\1"
-           zbx_included "${zbx_include}")
-    if(NOT zbx_included IN_LIST zbx_public_platform_headers)
-      list(APPEND zbx_public_platform_headers ${zbx_included})
-      list(APPEND zbx_headers_to_scan ${zbx_included})
-    endif()
-  endforeach()
-endwhile()
-install(FILES ${zbx_public_platform_headers} DESTINATION include/runtime/platform)
+install(FILES ${PROJECT_SOURCE_DIR}/runtime/platform/native_handle.h ${PROJECT_SOURCE_DIR}/runtime/platform/socket_address.h
+        DESTINATION include/runtime/platform)
 # The page a program's HTML5 build is shown in (em++ --shell-file).
 install(FILES ${PROJECT_SOURCE_DIR}/share/zembrix_page.html DESTINATION ${CMAKE_INSTALL_DATADIR}/zbx)
 install(EXPORT zbxTargets NAMESPACE zbx:: DESTINATION ${ZBX_INSTALL_LIBDIR}/cmake/zbx)

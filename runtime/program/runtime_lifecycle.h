@@ -12,9 +12,10 @@
 namespace zbx {
 
 // Start the runtime: runtime_end becomes the end handler; then the trace
-// log, the clock, the console window, the random seed, the executable's
-// folder as current directory, the media archives, the console code pages. instance is unused (the system's own cursors); name is
-// the application name. Returns 0.
+// log, pausing enabled, the clock, the console window, the random seed, the
+// executable's folder as current directory, the media archives, the console
+// code pages, the registered library entries bound. instance is unused (the
+// system's own cursors); name is the application name. Returns 0.
 int runtime_start(void* instance, const char* name);
 
 // End the program: the end-on-line record when debug_trace is set, then
