@@ -160,7 +160,7 @@ int knight_main() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return zbx::program_entry(argc, argv, settings, knight_main); }
+int main(int argc, char** argv) { return zbx::program_entry(argc, argv, {settings, knight_main, nullptr}); }
 CPP
 run_kit "$E2E_SCRATCH/knight.log" "$project" ||
   { tail -n 40 "$E2E_SCRATCH/knight.log" >&2; fail "the kit's command failed for the project"; }
