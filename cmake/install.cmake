@@ -2,8 +2,12 @@
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
+# Where the library and its package config go. The release kit holds the web
+# build beside the native one, so that build says lib/web.
+set(ZBX_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR} CACHE STRING "Install folder of the runtime library")
+
 install(TARGETS zbx_runtime EXPORT zbxTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${ZBX_INSTALL_LIBDIR}
   INCLUDES DESTINATION include)
 # The public headers. The platform layer stays private: only the native
 # handle types and the socket address value, which public headers name, go
@@ -15,11 +19,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/runtime/platform/native_handle.h ${PROJECT_S
         DESTINATION include/runtime/platform)
 # The page a program's HTML5 build is shown in (em++ --shell-file).
 install(FILES ${PROJECT_SOURCE_DIR}/share/zembrix_page.html DESTINATION ${CMAKE_INSTALL_DATADIR}/zbx)
-install(EXPORT zbxTargets NAMESPACE zbx:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zbx)
+install(EXPORT zbxTargets NAMESPACE zbx:: DESTINATION ${ZBX_INSTALL_LIBDIR}/cmake/zbx)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zbxConfig.cmake.in
   ${PROJECT_BINARY_DIR}/zbxConfig.cmake
-  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zbx)
+  INSTALL_DESTINATION ${ZBX_INSTALL_LIBDIR}/cmake/zbx)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/zbxConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/zbxConfig.cmake ${PROJECT_BINARY_DIR}/zbxConfigVersion.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zbx)
+  DESTINATION ${ZBX_INSTALL_LIBDIR}/cmake/zbx)

@@ -3,6 +3,10 @@
 # what is missing, then builds and tests everything:
 #   linux, linux-asan   build, all tests
 #   linux-tsan          build with ThreadSanitizer, all tests
+#   kit                 the release kit: the runtime built for the web (build/web-runtime),
+#                       zembrix-html5-<version>-windows.zip (from build/windows) and
+#                       -linux.tar.gz (from build/linux-release), each unpacked and used:
+#                       tests/kit/windows_kit.sh under Wine, tests/kit/linux_kit.sh in Chromium
 #   windows             mingw-w64 cross build, all tests under Wine
 #   consumer            cmake --install, then a program outside the tree that
 #                       finds the package and links it (Linux, and Windows under Wine)
@@ -89,8 +93,12 @@ install_missing() {
 
 # --- native builds ------------------------------------------------------------
 
+# Every build knows the web runtime's folder, so its cpack makes the release kit.
+web_runtime=$build/web-runtime
+
 configure_and_build() {  # preset
-  cmake --preset "$1" -B "$build/$1" -DZBX_WERROR=ON && cmake --build "$build/$1" -j "$jobs"
+  cmake --preset "$1" -B "$build/$1" -DZBX_WERROR=ON "-DZBX_WEB_RUNTIME_BUILD=$web_runtime" &&
+    cmake --build "$build/$1" -j "$jobs"
 }
 
 # The prefix a test run needs: ThreadSanitizer's runtime cannot map its
@@ -148,14 +156,18 @@ trap wine_stop EXIT
 # --- the installed package ----------------------------------------------------
 
 # installed_headers_stand_alone PREFIX [toolchain]: the package holds no
-# private platform header (only the handle types and the socket address value), and each installed header compiles on its own with
-# only the installed ones (so none includes a header that was left out).
+# private platform header (each platform header in it is included by another
+# installed header), and each installed header compiles on its own with only
+# the installed ones (so none includes a header that was left out).
 installed_headers_stand_alone() {
-  local prefix=$1 toolchain=$2 header compiler=g++ extra
-  extra=$(find "$prefix/include/runtime/platform" -name '*.h' ! -name native_handle.h ! -name socket_address.h)
-  [ -z "$extra" ] || { echo "private platform headers installed: $extra"; return 1; }
+  local prefix=$1 toolchain=$2 header compiler=g++ name
+  for header in "$prefix/include/runtime/platform/"*.h; do
+    name=runtime/platform/$(basename "$header")
+    grep -rqF --exclude="$(basename "$header")" "#include \"$name\"" "$prefix/include/runtime" ||
+      { echo "private platform header installed: $name"; return 1; }
+  done
   [ -f "$prefix/share/zbx/zembrix_page.html" ] || { echo "the page template is not installed"; return 1; }
-  [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++
+  [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++-posix  # the toolchain's compiler (posix threads)
   for header in $(cd "$prefix/include" && find runtime -name '*.h' | sort); do
     echo "#include \"$header\"" | $compiler -std=c++17 -fsyntax-only -I "$prefix/include" -x c++ - ||
       { echo "installed header does not stand alone: $header"; return 1; }
@@ -240,21 +252,48 @@ run_fuzzers() {
   return $status
 }
 
-# --- the Windows package ------------------------------------------------------------
+# --- the release kit ------------------------------------------------------------------
 
-# The ZIP a Windows user unpacks: pyrolan.exe beside its configuration template.
-package_windows() {
-  (cd "$build/windows" && cpack -G ZIP >/dev/null) || return 1
-  local zip
-  zip=$(ls "$build/windows/package/"*.zip 2>/dev/null | head -n 1)
-  [ -n "$zip" ] || { echo "no ZIP was made"; return 1; }
-  python3 - "$zip" <<'PY'
-import sys, zipfile
-names = zipfile.ZipFile(sys.argv[1]).namelist()
-print("\n".join(names))
-for wanted in ("pyrolan.exe", "emscripten.conf"):
-    if not any(n.endswith("/" + wanted) for n in names):
-        sys.exit("missing from the package: " + wanted)
+# The runtime compiled for the web, installed by the kits as lib/web. Emscripten
+# needs a configuration before pyrolan has installed its own: the template.
+build_web_runtime() {
+  local node_path=${NODE_PATH:-}
+  [ -z "$node_path" ] && [ -d /usr/share/nodejs ] && node_path=/usr/share/nodejs
+  EM_CONFIG=$repo/app/templates/posix/emscripten.conf NODE_PATH=$node_path \
+    emcmake cmake -S "$repo" -B "$web_runtime" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZBX_BUILD_TESTS=OFF \
+    -DZBX_WERROR=ON -DZBX_INSTALL_LIBDIR=lib/web &&
+    EM_CONFIG=$repo/app/templates/posix/emscripten.conf NODE_PATH=$node_path \
+      cmake --build "$web_runtime" -j "$jobs"
+}
+
+# package_kit PRESET: cpack makes the kit in build/PRESET/package; its list of
+# files must hold what a user builds with. Prints the list and the size.
+package_kit() {
+  local dir=$build/$1
+  rm -rf "$dir/package"
+  (cd "$dir" && cpack) || return 1
+  local archive
+  archive=$(ls "$dir/package/"zembrix-html5-*.zip "$dir/package/"zembrix-html5-*.tar.gz 2>/dev/null)
+  [ -n "$archive" ] && [ "$(echo "$archive" | wc -l)" -eq 1 ] || { echo "not one kit archive: $archive"; return 1; }
+  python3 - "$archive" <<'PY'
+import os, sys, tarfile, zipfile
+path = sys.argv[1]
+if path.endswith(".zip"):
+    names = zipfile.ZipFile(path).namelist()
+    pyrolan = "bin/pyrolan.exe"
+else:
+    names = tarfile.open(path).getnames()
+    pyrolan = "bin/pyrolan"
+top = os.path.basename(path).replace(".tar.gz", "").replace(".zip", "")
+print("\n".join(sorted(names)))
+wanted = [pyrolan, "bin/emscripten.conf", "lib/web/libzbx.a", "lib/libzbx.a", "lib/cmake/zbx/zbxConfig.cmake",
+          "include/runtime/zbx.h", "share/zbx/zembrix_page.html", "docs/html5_guide.md", "README.md",
+          "examples/hello/hello.app/main.cpp", "examples/hello/hello.app/Media/greeting.txt",
+          "build_html5.bat", "build_html5.sh"]
+missing = [w for w in wanted if top + "/" + w not in names]
+if missing:
+    sys.exit("missing from %s: %s" % (os.path.basename(path), ", ".join(missing)))
+print("%s: %d bytes, %d entries" % (os.path.basename(path), os.path.getsize(path), len(names)))
 PY
 }
 
@@ -292,12 +331,17 @@ for preset in linux linux-asan linux-tsan; do
   step "build-$preset" configure_and_build "$preset" && step "test-$preset" run_tests "$preset"
 done
 
+if skipped kit; then skip_note kit "ZBX_SKIP"; else step build-web-runtime build_web_runtime; fi
+
 if skipped windows; then
   skip_note windows "ZBX_SKIP"
 else
   step wine-session wine_start &&
     step build-windows configure_and_build windows && step test-windows run_tests windows &&
-    step package-windows package_windows
+    if ! skipped kit; then
+      step package-windows package_kit windows &&
+        step kit-windows bash "$repo/tests/kit/windows_kit.sh" "$build/windows"
+    fi
 fi
 
 if skipped consumer; then
@@ -309,10 +353,14 @@ else
 fi
 wine_stop
 
-if skipped bench; then
+if skipped bench && skipped kit; then
   skip_note bench "ZBX_SKIP"
-else
-  step build-linux-release configure_and_build linux-release && step bench-brief run_benchmarks
+elif step build-linux-release configure_and_build linux-release; then
+  if skipped bench; then skip_note bench "ZBX_SKIP"; else step bench-brief run_benchmarks; fi
+  if ! skipped kit; then
+    step package-linux package_kit linux-release &&
+      step kit-linux bash "$repo/tests/kit/linux_kit.sh" "$build/linux-release"
+  fi
 fi
 
 if skipped fuzz; then

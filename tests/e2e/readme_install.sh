@@ -56,8 +56,12 @@ if ! bash "$scratch/readme.sh" >"$out" 2>"$scratch/errors.txt"; then
   tail -n 30 "$out" "$scratch/errors.txt" >&2
   exit 1
 fi
-[ -z "$(find "$HOME/zbx/include/runtime/platform" -name '*.h' ! -name native_handle.h)" ] ||
-  { echo "e2e: private platform headers were installed" >&2; exit 1; }
+# Only the platform headers that other installed headers include.
+for header in "$HOME/zbx/include/runtime/platform/"*.h; do
+  name=runtime/platform/$(basename "$header")
+  grep -rqF --exclude="$(basename "$header")" "#include \"$name\"" "$HOME/zbx/include/runtime" ||
+    { echo "e2e: a private platform header was installed: $name" >&2; exit 1; }
+done
 if [ "$(tail -n 2 "$out")" != "$(printf 'Hello from a Zembrix program\nexit')" ]; then
   echo "e2e: the program printed:" >&2
   tail -n 5 "$out" >&2

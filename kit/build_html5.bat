@@ -1,0 +1,131 @@
+@echo off
+rem Build the HTML5 version of a Zembrix project with this kit:
+rem   build_html5.bat PROJECT_FOLDER [NAME]
+rem PROJECT_FOLDER holds NAME.app\ (NAME defaults to the folder's name) with the
+rem program's .cpp files and its Media\ folder. The page lands in
+rem PROJECT_FOLDER\distribute\HTML5\NAME.html. Steps:
+rem   1. Emscripten: EMSDK names its folder (default C:\Program Files\Emscripten),
+rem   2. run the kit's pyrolan: every .cpp of NAME.app, the kit's web runtime
+rem      (lib\web\libzbx.a) and headers, the Zembrix page,
+rem   3. say where the page is and how to serve it.
+rem Nothing else is needed: no CMake, no compiler of this machine.
+rem Environment (optional): ZBX_CXXFLAGS, the compiler flags (default -O2 -std=c++17).
+rem Exits with pyrolan's status: 0 only when the page was built and distributed.
+rem
+rem Paths go in quotes everywhere (blanks, "&") and outside of ( ) blocks (a
+rem ")" in a path would end the block).
+setlocal EnableExtensions DisableDelayedExpansion
+
+if "%~1"=="" goto usage
+if "%~1"=="-h" goto help
+if "%~1"=="--help" goto help
+if "%~1"=="/?" goto help
+if not "%~3"=="" goto usage
+
+set "kit=%~dp0"
+set "kit=%kit:~0,-1%"
+if not exist "%~1\" goto no_project
+for %%P in ("%~1") do set "project=%%~fP"
+if "%project:~-1%"=="\" set "project=%project:~0,-1%"
+set "name=%~2"
+if not defined name for %%P in ("%project%") do set "name=%%~nxP"
+set "app=%project%\%name%.app"
+if not exist "%app%\" goto no_app
+
+set "pyrolan=%kit%\bin\pyrolan.exe"
+set "library=%kit%\lib\web\libzbx.a"
+set "page=%kit%\share\zbx\zembrix_page.html"
+set "missing="
+for %%F in ("%pyrolan%" "%library%" "%page%" "%kit%\include\runtime\zbx.h") do if not exist "%%~F" set "missing=%%~F"
+if defined missing goto incomplete
+
+rem --- 1. Emscripten ----------------------------------------------------------
+if not defined EMSDK echo == EMSDK is not set: pyrolan looks for Emscripten in "C:\Program Files\Emscripten"
+
+rem --- 2. the HTML5 build ------------------------------------------------------
+rem Every .cpp below the .app folder, Media excluded. pyrolan runs em++ in the
+rem .app folder, so the sources are named from there (short names: pyrolan
+rem takes a command line of at most 8000 characters).
+set "sources="
+set "count=0"
+call :length_of_app
+call :sources_in "%app%"
+if "%count%"=="0" goto no_sources
+if not defined ZBX_CXXFLAGS set "ZBX_CXXFLAGS=-O2 -std=c++17"
+
+echo == building "%name%" with pyrolan (%count% source files)
+set "PROJECT_PATH=%project%"
+set "PROJECT_NAME=%name%"
+"%pyrolan%" %ZBX_CXXFLAGS% -sMINIFY_HTML=0 "-I%kit%\include" --shell-file "%page%" -o output.html %sources% "%library%"
+set "status=%errorlevel%"
+if not "%status%"=="0" goto failed
+
+rem --- 3. where it is ------------------------------------------------------------
+echo == the page: "%project%\distribute\HTML5\%name%.html"
+echo Serve it on this machine only and open it in a browser:
+echo   python -m http.server 8000 --bind 127.0.0.1 --directory "%project%\distribute\HTML5"
+echo   then open http://127.0.0.1:8000/%name%.html
+exit /b 0
+
+:sources_in
+rem From inside the folder: bare patterns are the form every cmd lists alike.
+pushd "%~1"
+for %%F in (*.cpp) do if /i "%%~xF"==".cpp" call :add_source "%%~fF"
+for /d %%D in (*) do if /i not "%%~nxD"=="Media" call :sources_in "%%~fD"
+popd
+goto :eof
+
+:add_source
+set "file=%~1"
+call set "file=%%file:~%app_length%%%"
+set sources=%sources% "%file%"
+set /a count+=1
+goto :eof
+
+rem The length of the .app folder's path with its backslash: what each source name loses.
+:length_of_app
+set "rest=%app%\"
+set "app_length=0"
+:length_next
+if not defined rest goto :eof
+set "rest=%rest:~1%"
+set /a app_length+=1
+goto length_next
+
+:failed
+echo build_html5: the HTML5 build failed (pyrolan's status %status%, see above) 1>&2
+exit /b %status%
+
+:no_project
+echo build_html5: no such project folder: "%~1" 1>&2
+exit /b 1
+
+:no_app
+echo build_html5: "%app%" does not exist (the project's sources and Media go there) 1>&2
+exit /b 1
+
+:incomplete
+echo build_html5: the kit is incomplete: "%missing%" is missing (unpack it again) 1>&2
+exit /b 1
+
+:no_sources
+echo build_html5: no .cpp file in "%app%" 1>&2
+exit /b 1
+
+:help
+call :say_usage
+exit /b 0
+
+:usage
+call :say_usage
+exit /b 2
+
+:say_usage
+echo Build the HTML5 version of a Zembrix project with this kit:
+echo   build_html5.bat PROJECT_FOLDER [NAME]
+echo PROJECT_FOLDER holds NAME.app\ (NAME defaults to the folder's name) with the
+echo program's .cpp files and its Media\ folder. The page lands in
+echo PROJECT_FOLDER\distribute\HTML5\NAME.html.
+echo EMSDK names the Emscripten folder (default C:\Program Files\Emscripten);
+echo ZBX_CXXFLAGS the compiler flags (default -O2 -std=c++17).
+goto :eof

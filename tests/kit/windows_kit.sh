@@ -1,0 +1,206 @@
+#!/bin/bash
+# The Windows release kit under Wine: the ZIP is unpacked into the Wine
+# prefix (into a folder whose path holds a blank, an "&" and parentheses),
+# and its build_html5.bat builds a project of this test's own with a stand-in
+# Emscripten whose em++ records its arguments (tests/app/programs/fake_emxx.cpp).
+# Checked: the compile script pyrolan wrote, the arguments em++ got (each kit
+# file it names exists in the unpacked kit), the distribution; a failed
+# compile and a missing .app folder; the kit's native runtime links a program
+# built with mingw against its CMake package, which then runs under Wine.
+#   windows_kit.sh [WINDOWS_BUILD_DIR]   (default: build/windows)
+# Needs a running Wine session on WINEPREFIX (scripts/test.sh starts it).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+windows_build=${1:-$repo/build/windows}
+wine=/usr/lib/wine/wine64
+prefix=${WINEPREFIX:-$HOME/.wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+
+fail() { echo "windows_kit: $*" >&2; exit 1; }
+
+zips=("$windows_build/package/"zembrix-html5-*-windows.zip)
+[ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] || fail "expected one kit ZIP in $windows_build/package"
+zip=${zips[0]}
+kit_name=$(basename "$zip" .zip)
+
+# Everything below C:\zbx-kit-<pid>; unix_path turns a C:\ path into the prefix's file.
+root_win="C:\\zbx-kit-$$"
+root="$prefix/drive_c/zbx-kit-$$"
+unix_path() { local p=${1#C:\\}; echo "$prefix/drive_c/${p//\\//}"; }
+rm -rf "$root"
+mkdir -p "$root/temp"
+saved_config=""
+config=""
+cleanup() {
+  rm -rf "$root"
+  if [ -n "$config" ]; then rm -f "$config"; fi
+  if [ -n "$saved_config" ]; then mv "$saved_config" "$config"; fi
+}
+trap cleanup EXIT
+
+kits_win="$root_win\\My kits & tools (x86)"
+kit_win="$kits_win\\$kit_name"
+kit=$(unix_path "$kit_win")
+mkdir -p "$(unix_path "$kits_win")"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$(unix_path "$kits_win")" ||
+  fail "cannot unpack $zip"
+[ -f "$kit/build_html5.bat" ] || fail "the ZIP has no $kit_name/build_html5.bat"
+
+# The stand-in SDK: emsdk_env.bat marks the environment, em++.bat hands over to fake_emxx.exe.
+sdk_win="$root_win\\sdk"
+sdk=$(unix_path "$sdk_win")
+mkdir -p "$sdk"
+cp "$windows_build/bin/fake_emxx.exe" "$sdk/" || fail "no fake_emxx.exe in $windows_build/bin"
+printf '@set FAKE_EMSDK_ENV=sourced\r\n' >"$sdk/emsdk_env.bat"
+printf '@"%s\\fake_emxx.exe" %%*\r\n' "$sdk_win" >"$sdk/em++.bat"
+
+# The project: two sources (one in a sub-folder), a Media file, and a .cpp in
+# Media that is data, not a source.
+games_win="$root_win\\Games (mine) & more"
+project_win="$games_win\\Dragon"
+app_win="$project_win\\Dragon.app"
+app=$(unix_path "$app_win")
+mkdir -p "$app/src" "$app/Media"
+printf 'int main() { return 0; }\n' >"$app/main.cpp"
+printf 'int story() { return 1; }\n' >"$app/src/story.cpp"
+printf 'A dragon wakes up.\n' >"$app/Media/story.txt"
+printf 'not a source\n' >"$app/Media/notes.cpp"
+
+# pyrolan keeps its configuration in the prefix's user profile (Wine ignores
+# LOCALAPPDATA): start without one, put back what was there.
+lock="$prefix/zbx-user-profile.lock"
+exec 9>"$lock"
+flock 9
+config=$(find "$prefix/drive_c/users" -name zbx_emscripten.conf -path '*Zembrix*' 2>/dev/null | head -n 1)
+if [ -n "$config" ]; then
+  saved_config="$root.saved-config"
+  mv "$config" "$saved_config"
+fi
+
+# run_kit OUT [--in-kit] ARGS...: build_html5.bat ARGS under Wine, through a
+# batch file in a path without blanks (cmd /c takes a quoted program path
+# apart); ARGS go into its line as they stand (quote them); the status in $status.
+record_win="$root_win\\record.txt"
+record=$(unix_path "$record_win")
+# --in-kit: started as the kit's README shows, in the kit's folder by its bare name.
+run_kit() {
+  local out=$1 line="call \"$kit_win\\build_html5.bat\"" arg
+  shift
+  if [ "${1:-}" = --in-kit ]; then
+    line="cd /d \"$kit_win\""$'\r\n'"call build_html5.bat"
+    shift
+  fi
+  for arg in "$@"; do line+=" $arg"; done
+  # Wine sets TEMP and TMP from the prefix: the batch file sets them itself.
+  printf '@echo off\r\nset "TEMP=%s"\r\nset "TMP=%s"\r\n%s\r\nexit /b %%errorlevel%%\r\n' \
+    "$root_win\\temp" "$root_win\\temp" "$line" >"$root/run.bat"
+  status=0
+  (cd "$root" && EMSDK="$sdk_win" FAKE_EMXX_RECORD="$record_win" "$wine" cmd /c "$root_win\\run.bat" \
+    </dev/null >"$out" 2>&1) || status=$?
+  tr -d '\r' <"$out" >"$out.txt"
+}
+
+# --- a build that works ----------------------------------------------------------
+run_kit "$root/out" "\"$project_win\""
+[ "$status" -eq 0 ] || { cat "$root/out.txt" >&2; fail "build_html5.bat ended with $status"; }
+grep -qF "== the page: \"$project_win\\distribute\\HTML5\\Dragon.html\"" "$root/out.txt" ||
+  { cat "$root/out.txt" >&2; fail "the command does not say where the page is"; }
+
+python3 - "$record" "$root/temp/zembrix/compile_html5.bat" "$kit_win" "$app_win" "$sdk_win" "$prefix" <<'PY' || fail "the compile did not go as expected"
+import os, sys
+record_path, script_path, kit, app, sdk, prefix = sys.argv[1:]
+problems = []
+record = open(record_path, encoding="utf-8").read().replace("\r", "").splitlines()
+args = [line[4:] for line in record if line.startswith("arg=")]
+values = dict(line.split("=", 1) for line in record if not line.startswith("arg="))
+expected = ["-O2", "-std=c++17", "-sMINIFY_HTML=0", "-I" + kit + "\\include",
+            "--shell-file", kit + "\\share\\zbx\\zembrix_page.html", "-o", "Dragon.html",
+            "main.cpp", "src\\story.cpp", kit + "\\lib\\web\\libzbx.a", "--preload-file", "Media"]
+if args != expected:
+    problems.append("em++ got %r,\n  expected %r" % (args, expected))
+if values.get("FAKE_EMSDK_ENV") != "sourced":
+    problems.append("emsdk_env.bat was not called first")
+if values.get("EMSDK") != sdk:
+    problems.append("EMSDK is %r" % values.get("EMSDK"))
+if values.get("cwd", "").replace("/", "\\").lower() != app.lower():
+    problems.append("em++ ran in %r, not in the .app folder" % values.get("cwd"))
+def unix(path):
+    return os.path.join(prefix, "drive_c", path[3:].replace("\\", "/"))
+for name in (kit + "\\include\\runtime\\zbx.h", kit + "\\share\\zbx\\zembrix_page.html", kit + "\\lib\\web\\libzbx.a"):
+    if not os.path.isfile(unix(name)):
+        problems.append("the kit file %s is not there" % name)
+def quoted(arg):
+    return '"%s"' % arg if any(c in arg for c in ' &|<>^()') else arg
+script = open(script_path, "rb").read().decode()
+lines = script.split("\r\n")
+wanted = ["@echo off", "set EMSDK=" + sdk, "set PATH=%EMSDK%;%PATH%", "call emsdk_env.bat >NUL",
+          "call em++.bat " + " ".join(quoted(a) for a in expected[:-2]) + ' --preload-file "Media"', ""]
+if lines != wanted:
+    problems.append("the compile script is\n  %r,\n  expected\n  %r" % (lines, wanted))
+if problems:
+    sys.exit("\n".join(problems))
+print("compile script and em++'s arguments: as expected (%d arguments)" % len(args))
+PY
+
+dist=$(unix_path "$project_win\\distribute\\HTML5")
+for file in Dragon.html Dragon.js Dragon.wasm Dragon.data; do
+  [ -s "$dist/$file" ] || fail "the distribution lacks $file"
+done
+[ -f "$app/output.html" ] || fail "the placeholder page output.html is missing"
+echo "distribution: $(cd "$dist" && ls | tr '\n' ' ')"
+
+# --- the example, as the kit's README builds it -----------------------------------------
+rm -f "$record"
+run_kit "$root/hello" --in-kit 'examples\hello'
+[ "$status" -eq 0 ] || { cat "$root/hello.txt" >&2; fail "build_html5.bat examples\\hello ended with $status"; }
+python3 - "$record" "$kit_win" <<'PY' || fail "the example's compile did not go as expected"
+import sys
+record = open(sys.argv[1], encoding="utf-8").read().replace("\r", "").splitlines()
+kit = sys.argv[2]
+args = [line[4:] for line in record if line.startswith("arg=")]
+cwd = [line[4:] for line in record if line.startswith("cwd=")]
+if args[-4:] != ["main.cpp", kit + "\\lib\\web\\libzbx.a", "--preload-file", "Media"] or "-o" not in args:
+    sys.exit("em++ got %r" % args)
+if [c.replace("/", "\\").lower() for c in cwd] != [(kit + "\\examples\\hello\\hello.app").lower()]:
+    sys.exit("em++ ran in %r" % cwd)
+PY
+for file in hello.html hello.js hello.wasm hello.data; do
+  [ -s "$kit/examples/hello/distribute/HTML5/$file" ] || fail "the example's distribution lacks $file"
+done
+echo "example: built in the kit's folder by the README's command"
+
+# --- a compile that fails: its status, nothing distributed -------------------------
+rm -rf "$(unix_path "$project_win\\distribute")" "$record"
+FAKE_EMXX_EXIT=3 run_kit "$root/failed" "\"$project_win\"" Dragon
+[ "$status" -ne 0 ] || fail "a failed compile ended with status 0"
+grep -q "the HTML5 build failed" "$root/failed.txt" || { cat "$root/failed.txt" >&2; fail "no failure message"; }
+[ ! -e "$dist/Dragon.html" ] || fail "a failed compile distributed a page"
+[ -s "$record" ] || fail "the failing em++ was not called"
+echo "failed compile: status $status, nothing distributed"
+
+# --- no .app folder: said in words, nothing compiled ----------------------------------
+rm -f "$record"
+run_kit "$root/noapp" "\"$project_win\"" Knight
+[ "$status" -ne 0 ] || fail "a missing .app folder ended with status 0"
+grep -qF "Knight.app\" does not exist" "$root/noapp.txt" || { cat "$root/noapp.txt" >&2; fail "no message for the missing .app"; }
+[ ! -e "$record" ] || fail "em++ ran without a .app folder"
+echo "missing .app folder: status $status, nothing compiled"
+
+# --- no arguments: the usage, and no success ----------------------------------------------
+run_kit "$root/usage"
+[ "$status" -ne 0 ] || fail "build_html5.bat without arguments ended with status 0"
+grep -qF "build_html5.bat PROJECT_FOLDER [NAME]" "$root/usage.txt" || { cat "$root/usage.txt" >&2; fail "no usage text"; }
+echo "no arguments: the usage, status $status"
+
+# --- the native runtime and its package ----------------------------------------------
+consumer="$root/consumer"
+cmake -S "$repo/tests/consumer" -B "$consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$kit" \
+  >"$root/consumer.log" 2>&1 && cmake --build "$consumer" >>"$root/consumer.log" 2>&1 ||
+  { tail -n 30 "$root/consumer.log" >&2; fail "a program does not build against the kit's native runtime"; }
+grep -qF "zbx_DIR:PATH=$kit/lib/cmake/zbx" "$consumer/CMakeCache.txt" || fail "the package was not found in the kit"
+"$wine" "$consumer/zbx_consumer.exe" </dev/null >"$root/consumer.out" 2>&1
+[ "$(tr -d '\r' <"$root/consumer.out")" = "consumer: 16 linked" ] || { cat "$root/consumer.out" >&2; fail "the native program's output"; }
+echo "native runtime: the consumer links against the kit's package and runs"
+echo "windows_kit: ok ($(wc -c <"$zip") bytes: $(basename "$zip"))"
