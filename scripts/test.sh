@@ -2,12 +2,14 @@
 # The project's test command. On a fresh Debian machine (as root) it installs
 # what is missing, then builds and tests everything:
 #   linux, linux-asan   build, all tests
+#   linux-tsan          build with ThreadSanitizer, all tests
 #   windows             mingw-w64 cross build, all tests under Wine
 #   consumer            cmake --install, then a program outside the tree that
 #                       finds the package and links it (Linux, and Windows under Wine)
 #   linux-release       build with the benchmarks, each run briefly
 #   fuzz                clang libFuzzer targets, each run for a bounded time
 #   e2e                 every tests/e2e/*.sh
+# Every build treats compiler warnings as errors (ZBX_WERROR).
 # Exits non-zero when anything fails and prints a summary at the end.
 #
 # Settings (environment):
@@ -86,11 +88,35 @@ install_missing() {
 # --- native builds ------------------------------------------------------------
 
 configure_and_build() {  # preset
-  cmake --preset "$1" -B "$build/$1" && cmake --build "$build/$1" -j "$jobs"
+  cmake --preset "$1" -B "$build/$1" -DZBX_WERROR=ON && cmake --build "$build/$1" -j "$jobs"
+}
+
+# The prefix a test run needs: ThreadSanitizer's runtime cannot map its
+# shadow memory on kernels with more address randomisation than it knows
+# (vm.mmap_rnd_bits above 28); then the run goes without randomisation.
+tsan_prefix=()
+probe_tsan() {
+  local dir=$build/tsan-probe
+  mkdir -p "$dir"
+  printf '#include <thread>\nint main() { std::thread t([] {}); t.join(); }\n' >"$dir/probe.cpp"
+  c++ -fsanitize=thread -pthread "$dir/probe.cpp" -o "$dir/probe" || return 1
+  if "$dir/probe" >"$dir/probe.log" 2>&1; then
+    echo "ThreadSanitizer runs as it is"
+    return 0
+  fi
+  cat "$dir/probe.log"
+  if setarch "$(uname -m)" -R "$dir/probe"; then
+    echo "ThreadSanitizer runs without address randomisation"
+    tsan_prefix=(setarch "$(uname -m)" -R)
+    return 0
+  fi
+  return 1
 }
 
 run_tests() {  # preset
-  ctest --test-dir "$build/$1" -j "$jobs" --output-on-failure --no-tests=error
+  local prefix=()
+  [ "$1" = linux-tsan ] && prefix=("${tsan_prefix[@]}")
+  "${prefix[@]}" ctest --test-dir "$build/$1" -j "$jobs" --output-on-failure --no-tests=error
 }
 
 # --- Windows under Wine ---------------------------------------------------------
@@ -159,7 +185,7 @@ run_benchmarks() {
 
 build_fuzzers() {
   CC=clang CXX=clang++ cmake -S "$repo" -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZBX_BUILD_FUZZ=ON -DZBX_BUILD_TESTS=OFF && cmake --build "$build/fuzz" -j "$jobs" --target zbx_fuzzers
+    -DZBX_BUILD_FUZZ=ON -DZBX_BUILD_TESTS=OFF -DZBX_WERROR=ON && cmake --build "$build/fuzz" -j "$jobs" --target zbx_fuzzers
 }
 
 # All fuzzers at once, each for fuzz_seconds; a corpus per fuzzer in the build
@@ -236,9 +262,12 @@ step packages install_missing || { echo "cannot install the packages"; exit 1; }
 
 # A sanitizer report fails the test that caused it, with a stack trace.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}
 
-for preset in linux linux-asan; do
+for preset in linux linux-asan linux-tsan; do
   if skipped "$preset"; then skip_note "$preset" "ZBX_SKIP"; continue; fi
+  # The probe runs in this shell (a step is no subshell): run_tests needs the prefix it finds.
+  if [ "$preset" = linux-tsan ]; then step tsan-probe probe_tsan || continue; fi
   step "build-$preset" configure_and_build "$preset" && step "test-$preset" run_tests "$preset"
 done
 

@@ -91,6 +91,7 @@ struct Sandbox {
   std::string app;       // the project's Game.app folder
   std::string record;    // what em++ saw
   std::string config;    // the per-user configuration file pyrolan keeps
+  std::string tool_folder;  // this sandbox's own copy of pyrolan and its template
   bool config_existed = false;  // Windows: a file found there before, put back afterwards
   std::string saved_config;
   std::vector<std::pair<std::string, std::string>> env;
@@ -109,6 +110,13 @@ struct Sandbox {
     write_file(app + "/Media/greeting.txt", "hello\n");
     write_file(app + "/main.cpp", "int main() {}\n");
     write_sdk(sdk);
+    // A private copy: every first start opens the template beside the tool
+    // for reading, shared with nobody, so two runs of one shared copy (another
+    // test module, another program) could make each other's copy fail.
+    tool_folder = root + "/bin";
+    fs::create_directories(tool_folder);
+    fs::copy_file(bin_dir() + "/" + exe_name("pyrolan"), tool_folder + "/" + exe_name("pyrolan"));
+    fs::copy_file(bin_dir() + "/emscripten.conf", tool_folder + "/emscripten.conf");
     env = {{"HOME", root + "/home"},
            {"XDG_DATA_HOME", data},
            {"LOCALAPPDATA", native(data)},
@@ -161,7 +169,7 @@ struct Sandbox {
   ProgramResult run(const std::vector<std::string>& args, const std::string& tool = "") {
     ProgramOptions options;
     options.env = env;
-    ProgramResult result = run_program(tool.empty() ? bin_dir() + "/" + exe_name("pyrolan") : tool, args, options);
+    ProgramResult result = run_program(tool.empty() ? tool_folder + "/" + exe_name("pyrolan") : tool, args, options);
     result.out = without_cr(result.out);
     result.err = without_cr(result.err);
     return result;
@@ -210,7 +218,7 @@ TEST(PyrolanBuild, FirstRunWritesTheScriptRunsItAndDistributes) {
             (std::vector<std::string>{"-O2", "-o", "Game.html", "main.cpp", "--preload-file", "Media"}));
   EXPECT_EQ(recorded_one(record, "EMSDK"), native(box.sdk));
   EXPECT_EQ(recorded_one(record, "EM_CONFIG"), box.config_file());
-  EXPECT_EQ(recorded_one(record, "ZBX_JS_ROOT"), native(parent_of(bin_dir())));
+  EXPECT_EQ(recorded_one(record, "ZBX_JS_ROOT"), native(parent_of(box.tool_folder)));
   EXPECT_EQ(recorded_one(record, "FAKE_EMSDK_ENV"), "sourced");
   EXPECT_EQ(recorded_one(record, "cwd"), box.app);
 
@@ -446,7 +454,7 @@ TEST(PyrolanBuild, WithoutProjectPathTheDriverRunsInTheToolFolder) {
   ProgramResult result = box.run(standard_args);
   EXPECT_EQ(result.out, first_start_texts() + "Compilation failed with exit code 1, nothing distributed\nexit\n");
   EXPECT_EQ(lines_of(read_file(box.script())).at(4), driver_call() + "-O2 -o Game.html main.cpp ");
-  EXPECT_EQ(recorded_one(box.record_lines(), "cwd"), bin_dir());
+  EXPECT_EQ(recorded_one(box.record_lines(), "cwd"), box.tool_folder);
 }
 
 // The full run without PROJECT_PATH distributes to the root of the file

@@ -369,7 +369,7 @@ TEST(CopyArray, KeepsNegativeSizes) {
   EXPECT_EQ(element(target, 3), 9);
 }
 
-TEST(CopyArray, Strings) {
+TEST(CopyArray, StringsAreDuplicatedWithTheShape) {
   StringArray source;
   replace_string_storage(source, 2, 2, 0, 0);
   element(source, 1, 1).assign_text("last");

@@ -13,11 +13,20 @@ namespace zbx::test {
 struct PyrolanSandbox {
   std::string root;  // everything below here; removed by the destructor
   std::string temp;  // the temporary folder the process sees ('/' separators)
+  std::string tool_folder;  // this sandbox's own copy of pyrolan and its template
   ProgramOptions options;
 
   // sdk_exit_code: what the stand-in compiler driver ends with.
   explicit PyrolanSandbox(const std::string& label, int sdk_exit_code = 0)
       : root(make_temp_dir(label)), temp(root + "/temp"), options(sandbox_options(root)) {
+    // A private copy: every first start opens the template beside the tool
+    // for reading, shared with nobody, so two runs of one shared copy (another
+    // test module, another program) could make each other's copy fail.
+    tool_folder = root + "/bin";
+    std::filesystem::create_directories(tool_folder);
+    const std::string exe = on_windows() ? "pyrolan.exe" : "pyrolan";
+    std::filesystem::copy_file(bin_dir() + "/" + exe, tool_folder + "/" + exe);
+    std::filesystem::copy_file(bin_dir() + "/emscripten.conf", tool_folder + "/emscripten.conf");
     std::string sdk = root + "/sdk";
     std::string project = root + "/project";
     std::filesystem::create_directories(sdk);
@@ -40,7 +49,7 @@ struct PyrolanSandbox {
   std::string trace_log() const { return temp + "/ErrorLog.txt"; }
 
   ProgramResult run(const std::vector<std::string>& args = {"-O2", "-o", "output.html", "main.cpp"}) const {
-    return run_program("pyrolan", args, options);
+    return run_program(tool_folder + (on_windows() ? "/pyrolan.exe" : "/pyrolan"), args, options);
   }
 };
 

@@ -35,10 +35,10 @@ bool starts_with(const std::string& text, const std::string& prefix) {
 // Between "init gettimer" and "Init Finalized" the binding of the program's
 // library entries may write its block ("Delay load DLLs" and one line per
 // library or function not found); nothing else may appear anywhere.
-void expect_run_log(const std::string& log) {
+void expect_run_log(const std::string& log, const std::string& program_folder) {
   const std::vector<std::string> before = {
       "Start new log...\n", "timer\n",         "rbow\n", "Cptn\n",
-      "Network\n",          "getexe\n",        "cd\n",   "exepath=curdir= " + bin_dir() + "\n",
+      "Network\n",          "getexe\n",        "cd\n",   "exepath=curdir= " + program_folder + "\n",
       "shoeboxing...\n",    "init gettimer\n",
   };
   const std::vector<std::string> after = {"Init Finalized\n", "zbx is shut down\n"};
@@ -66,7 +66,7 @@ TEST(TraceLog, RecordsStartUpAndShutdownInOrder) {
   PyrolanSandbox sandbox("trace-order");
   ProgramResult result = sandbox.run();
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  expect_run_log(read_file(sandbox.trace_log()));
+  expect_run_log(read_file(sandbox.trace_log()), sandbox.tool_folder);
 }
 
 TEST(TraceLog, ReplacesALeftoverLog) {
@@ -74,7 +74,7 @@ TEST(TraceLog, ReplacesALeftoverLog) {
   write_file(sandbox.trace_log(), "Start new log...\nan earlier run\nzbx is shut down\n");
   ProgramResult result = sandbox.run();
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  expect_run_log(read_file(sandbox.trace_log()));
+  expect_run_log(read_file(sandbox.trace_log()), sandbox.tool_folder);
 }
 
 TEST(TraceLog, ReplacesALeftoverEmptyDirectory) {
@@ -83,7 +83,7 @@ TEST(TraceLog, ReplacesALeftoverEmptyDirectory) {
   ProgramResult result = sandbox.run();
   ASSERT_EQ(result.exit_code, 0) << result.err;
   ASSERT_TRUE(fs::is_regular_file(sandbox.trace_log()));
-  expect_run_log(read_file(sandbox.trace_log()));
+  expect_run_log(read_file(sandbox.trace_log()), sandbox.tool_folder);
 }
 
 // A directory with content cannot go: its content stays, the lines are

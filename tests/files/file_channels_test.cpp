@@ -176,7 +176,7 @@ TEST_F(FileChannels, ReadTextOfNothingTouchesNoChannel) {
   EXPECT_EQ(error_code(), 0);
 }
 
-TEST_F(FileChannels, SeekModes) {
+TEST_F(FileChannels, SeekCountsFromTheStartThePositionOrTheSize) {
   test::write_file(path("seek.bin"), "0123456789");
   ASSERT_TRUE(open_channel(1, path("seek.bin").c_str(), 1));
   seek_channel(1, 4, 0);

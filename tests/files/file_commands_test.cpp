@@ -44,7 +44,7 @@ class FileCommands : public ::testing::Test {
 
 // --- tests and simple changes -----------------------------------------------------
 
-TEST_F(FileCommands, ExistenceTests) {
+TEST_F(FileCommands, ExistenceTestsLeaveTheErrorCodeAndCountAnyMemoryPath) {
   test::write_file(spath("f"), "x");
   runtime_state().error.error_code = 5;  // left alone by these commands
   EXPECT_TRUE(file_exists(path("f")));
@@ -189,7 +189,7 @@ TEST_F(FileCommands, CopyOutOfTheArchive) {
 
 // --- attributes ----------------------------------------------------------------
 
-TEST_F(FileCommands, FileLength) {
+TEST_F(FileCommands, FileLengthIsTheSizeAndAMissingFileRaisesThree) {
   test::write_file(spath("f"), std::string(1234, 'f'));
   runtime_state().error.error_code = 5;
   EXPECT_EQ(file_length(path("f")), 1234);
@@ -202,7 +202,7 @@ TEST_F(FileCommands, FileLength) {
   EXPECT_EQ(error(), 0);
 }
 
-TEST_F(FileCommands, FileTimeText) {
+TEST_F(FileCommands, FileTimeTextIsTheLocalWriteTimeOrEmptyWithThree) {
   test::write_file(spath("f"), "x");
   RtString out("junk");
   file_time_text(out, path("f"));

@@ -311,7 +311,7 @@ TEST(MemFileLines, ReadTextLineGivesTheSameLinesAndNeverWritesTheBlock) {
 
 // --- path primitives ---------------------------------------------------------
 
-TEST_F(FileLayer, FileAndDirectoryTests) {
+TEST_F(FileLayer, FileAndDirectoryTestsTellTheKindsApart) {
   test::write_file(path("f"), "x");
   EXPECT_TRUE(is_file(path("f").c_str()));
   EXPECT_FALSE(is_directory(path("f").c_str()));
@@ -324,7 +324,7 @@ TEST_F(FileLayer, FileAndDirectoryTests) {
   EXPECT_FALSE(make_directory(path("d").c_str()));
 }
 
-TEST_F(FileLayer, DeletePath) {
+TEST_F(FileLayer, DeletePathAnswersMinusOneForMissingAndRemovesWhatItCan) {
   EXPECT_EQ(delete_path(path("missing").c_str()), -1);
   EXPECT_EQ(delete_path(""), -1);
   test::write_file(path("f"), "x");

@@ -13,7 +13,7 @@ namespace {
 
 // --- wildcard_match ----------------------------------------------------------------
 
-TEST(WildcardMatch, Cases) {
+TEST(WildcardMatch, StarsRunsAndCaseFolding) {
   struct Case {
     const char* pattern;
     const char* name;

@@ -98,7 +98,7 @@ TEST(Compare, StringsWithZeroBytes) {
   EXPECT_EQ(by_functions("a\0b", "a\0c"), kEqual);  // two C texts end at their zero bytes
 }
 
-TEST(Compare, ThreeWay) {
+TEST(Compare, AnswersMinusOneZeroOrOne) {
   const RtString ten("10");
   EXPECT_EQ(compare(ten, "9"), -1);
   EXPECT_EQ(compare(ten, "10"), 0);

@@ -253,7 +253,7 @@ TEST(NumberText, AppendNumberKeepsZeroBytes) {
 
 // --- reading --------------------------------------------------------------------------
 
-TEST(NumberText, TextToInt) {
+TEST(NumberText, TextToIntReadsALeadingNumberAndIgnoresTheRest) {
   const struct {
     const char* text;
     std::int32_t value;
@@ -282,7 +282,7 @@ TEST(NumberText, TextToInt) {
   for (auto c : cases) EXPECT_EQ(text_to_int(c.text), c.value) << (c.text ? c.text : "(null)");
 }
 
-TEST(NumberText, TextToInt64) {
+TEST(NumberText, TextToInt64ReadsTheFullSixtyFourBits) {
   const struct {
     const char* text;
     std::int64_t value;
@@ -301,7 +301,7 @@ TEST(NumberText, TextToInt64) {
   for (auto c : cases) EXPECT_EQ(text_to_int64(c.text), c.value) << (c.text ? c.text : "(null)");
 }
 
-TEST(NumberText, TextToReal) {
+TEST(NumberText, TextToRealReadsALeadingNumber) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     const char* text;
@@ -364,7 +364,7 @@ TEST(NumberText, RenderedRealsReadBackToTenDigits) {
 
 // --- radix text ------------------------------------------------------------------------
 
-TEST(NumberText, RadixText) {
+TEST(NumberText, RadixTextIsUnsignedOutsideBaseTen) {
   const struct {
     std::int64_t value;
     int radix;

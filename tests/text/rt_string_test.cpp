@@ -144,7 +144,7 @@ TEST(RtString, ZeroBytesSurviveCopyAssignAppend) {
   EXPECT_EQ(appended.c_length(), 2);
 }
 
-TEST(RtString, Truncate) {
+TEST(RtString, TruncateOnlyEverShortens) {
   RtString s("hello");
   s.truncate(-1);
   s.truncate(5);
@@ -199,7 +199,7 @@ TEST(RtString, AssignTextExactTrimsToTheByte) {
   EXPECT_EQ(s.capacity(), 0u);
 }
 
-TEST(RtString, WideTexts) {
+TEST(RtString, WideTextsBecomeBytesAndBack) {
   RtString s(L"abc");
   EXPECT_EQ(s.length(), 3);
   EXPECT_STREQ(s.data(), "abc");

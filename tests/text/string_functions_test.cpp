@@ -10,7 +10,7 @@ namespace {
 
 using test::text_of;
 
-TEST(Left, Table) {
+TEST(Left, TakesAtMostTheWholeText) {
   struct Case {
     const char* text;
     std::int32_t n;
@@ -24,7 +24,7 @@ TEST(Left, Table) {
   }
 }
 
-TEST(Mid, Table) {
+TEST(Mid, CutsAtBothEndsOfTheText) {
   struct Case {
     std::int32_t start, count;
     const char* expected;
@@ -48,7 +48,7 @@ TEST(Substrings, OutMayBeTheText) {
   EXPECT_EQ(text_of(mid(text, zeros, 1, 3)), std::string("\0b\0", 3));  // zero bytes are ordinary
 }
 
-TEST(Trim, Table) {
+TEST(Trim, DropsMembersOfTheSetAtOneEnd) {
   struct Case {
     const char* text;
     const char* set;
@@ -130,7 +130,7 @@ TEST(Case, CopiesLeaveTheOriginal) {
   EXPECT_EQ(text_of(to_upper(with_zero)), std::string("A\0B", 3));  // the whole length is converted
 }
 
-TEST(CharCode, Table) {
+TEST(CharCode, IsTheUnsignedByteOrZero) {
   EXPECT_EQ(char_code(RtString()), 0);
   EXPECT_EQ(char_code(RtString("A")), 65);
   EXPECT_EQ(char_code(RtString("\xe9x")), 233);  // never negative

@@ -11,7 +11,7 @@ namespace {
 using test::text_of;
 RtString value_of(const std::string& s) { return RtString(s.data(), static_cast<std::int32_t>(s.size())); }
 
-TEST(HexEncode, Table) {
+TEST(HexEncode, WritesTwoDigitsPerByteInEitherCase) {
   const unsigned char bytes[] = {0x0F, 0xA0, 0x00, 0xFF};
   RtString out("old");
   EXPECT_EQ(text_of(hex_encode(out, bytes, 2, false)), "0fa0");
@@ -28,7 +28,7 @@ TEST(HexEncode, OutMayHoldTheBytes) {
   EXPECT_EQ(text_of(text), "4142");
 }
 
-TEST(HexPairValue, Table) {
+TEST(HexPairValue, ReadsAnyTwoCharacters) {
   struct Case {
     char high, low;
     int value;
@@ -38,7 +38,7 @@ TEST(HexPairValue, Table) {
   for (const Case& c : cases) EXPECT_EQ(hex_pair_value(c.high, c.low), c.value) << c.high << c.low;
 }
 
-TEST(UrlEncode, Table) {
+TEST(UrlEncode, EscapesTheUtf8FormOfEveryByteButLettersAndDigits) {
   struct Case {
     std::string text;
     std::string encoded;
@@ -59,7 +59,7 @@ TEST(UrlEncode, Table) {
   }
 }
 
-TEST(UrlDecode, Table) {
+TEST(UrlDecode, TurnsEscapesAndPlusBackIntoBytes) {
   struct Case {
     std::string text;
     std::string decoded;
@@ -94,7 +94,7 @@ TEST(UrlDecode, UndoesUrlEncodeForEveryByte) {
   EXPECT_EQ(text_of(encoded), all);
 }
 
-TEST(Utf8ToBytes, Table) {
+TEST(Utf8ToBytes, KeepsTheLowByteOfEachCharacter) {
   struct Case {
     std::string text;
     std::string bytes;
