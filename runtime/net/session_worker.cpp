@@ -200,15 +200,22 @@ void depart_connection(NetSession& s, int slot) {
   }
 }
 
+// The first local player registered as id, or null.
+PlayerRecord* local_record(NetSession& s, std::uint16_t id) {
+  if (!is_player_id(id)) return nullptr;
+  for (PlayerRecord& player : s.local_players) {
+    if (player.id == id) return &player;
+  }
+  return nullptr;
+}
+
 // Step 4: data for a registered local player goes to the first such player's queue.
 bool deliver_local(NetSession& s, const SessionMessage& m) {
-  if (m.type != kMessageData || !is_player_id(m.to)) return false;
-  for (PlayerRecord& player : s.local_players) {
-    if (player.id != m.to) continue;
-    player.messages.push_back(m);
-    return true;
-  }
-  return false;
+  if (m.type != kMessageData) return false;
+  PlayerRecord* player = local_record(s, m.to);
+  if (player == nullptr) return false;
+  player->messages.push_back(m);
+  return true;
 }
 
 void reply(WorkerState& w, const SessionMessage& request, SessionMessage answer) {
@@ -252,7 +259,15 @@ bool host_handles(WorkerState& w, const SessionMessage& m) {
         if (record.is_query || record.id == m.from || record.connection < 0) continue;
         SessionMessage copy = m;
         copy.to = record.id;
-        w.outgoing.push_back(Outgoing{record.connection, copy});
+        // The hosting program's own players get theirs here, as direct
+        // messages do: through its own link the worker would wait on a
+        // full socket that only it reads, and a sender's broadcast could
+        // overtake its direct message.
+        if (PlayerRecord* local = local_record(s, record.id)) {
+          local->messages.push_back(copy);
+        } else {
+          w.outgoing.push_back(Outgoing{record.connection, copy});
+        }
       }
     } else if (const PlayerRecord* record = host_record(s, m.to)) {
       if (record->connection >= 0) w.outgoing.push_back(Outgoing{record->connection, m});
@@ -336,13 +351,11 @@ bool process(WorkerState& w) {
     if (admitted(s, m)) s.inbound.push_back(m);
   }
   for (int slot : w.closed) depart_connection(s, slot);
+  // One pass in arrival order, so a sender's messages keep their order
+  // whichever way each one takes (a local queue or a relay).
   for (auto it = s.inbound.begin(); it != s.inbound.end();) {
-    it = deliver_local(s, *it) ? s.inbound.erase(it) : it + 1;
-  }
-  if (s.is_host) {
-    for (auto it = s.inbound.begin(); it != s.inbound.end();) {
-      it = host_handles(w, *it) ? s.inbound.erase(it) : it + 1;
-    }
+    const bool handled = deliver_local(s, *it) || (s.is_host && host_handles(w, *it));
+    it = handled ? s.inbound.erase(it) : it + 1;
   }
   for (const SessionMessage& m : s.inbound) take_from_host(s, m);
   s.inbound.clear();
