@@ -364,14 +364,30 @@ bool process(WorkerState& w) {
 
 // --- the cycle -----------------------------------------------------------------------------
 
+// The cycle's sends, gathered per connection in order, one send_bytes for
+// each connection: a busy relay makes a few large sends instead of one
+// system call per message.
 bool send_outgoing(WorkerState& w) {
+  if (w.outgoing.empty()) return false;
+  std::vector<std::pair<int, std::vector<unsigned char>>> batches;
   unsigned char wire[kMessageWireLimit];
   for (const Outgoing& out : w.outgoing) {
-    send_bytes(out.slot, wire, encode_message(out.message, wire), nullptr);
+    std::vector<unsigned char>* batch = nullptr;
+    for (auto& entry : batches) {
+      if (entry.first == out.slot) batch = &entry.second;
+    }
+    if (batch == nullptr) {
+      batches.emplace_back(out.slot, std::vector<unsigned char>());
+      batch = &batches.back().second;
+    }
+    const int n = encode_message(out.message, wire);
+    batch->insert(batch->end(), wire, wire + n);
   }
-  const bool any = !w.outgoing.empty();
+  for (const auto& entry : batches) {
+    send_bytes(entry.first, entry.second.data(), static_cast<int>(entry.second.size()), nullptr);
+  }
   w.outgoing.clear();
-  return any;
+  return true;
 }
 
 // One cycle: false when the worker is to end.

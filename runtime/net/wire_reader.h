@@ -28,10 +28,11 @@ class WireReader {
     kViolation,   // the next header announces more than kMessagePayloadLimit bytes
   };
 
-  // Where the next received bytes go, and how many fit (at least one whole
-  // message's worth once every whole message has been taken).
+  // Where the next received bytes go, and how many fit there (at least one
+  // whole message's worth once every whole message has been taken). The two
+  // agree in either order of calling, so both may be arguments of one call.
   char* space();
-  int space_left() const noexcept { return kCapacity - end_; }
+  int space_left() const noexcept { return kCapacity - (end_ - start_); }
   // n bytes (at most space_left()) were written at space().
   void commit(int n) noexcept;
 
