@@ -20,6 +20,21 @@ int text_order(const char* a, const char* b) noexcept {
 
 }  // namespace detail
 
+int compare_ignoring_case(const char* a, const char* b) noexcept {
+  if (a == nullptr) a = "";
+  if (b == nullptr) b = "";
+  auto fold = [](char c) {
+    unsigned u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+  };
+  for (;; ++a, ++b) {
+    unsigned x = fold(*a);
+    unsigned y = fold(*b);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+}
+
 int compare(const RtString& s, const char* text) noexcept { return detail::text_order(s.c_str(), text); }
 
 int compare(const RtString& s, std::int32_t value) noexcept {

@@ -41,6 +41,12 @@ int compare(const RtString& s, const char* text) noexcept;    // strcmp order
 int compare(const RtString& s, std::int32_t value) noexcept;  // text_to_int(s) against value
 int compare(const RtString& s, double value) noexcept;        // text_to_real(s); 0 when either is NaN
 
+// -1, 0 or 1 by strcmp order after the letters A-Z become a-z (bytes from 128
+// up compare by value, whatever the locale): _stricmp's order. Up to the first
+// zero byte; null counts as the empty text.
+//   compare_ignoring_case("Section", "SECTION") -> 0
+int compare_ignoring_case(const char* a, const char* b) noexcept;
+
 namespace detail {
 // Length and bytes equal (zero bytes included).
 bool same_bytes(const char* a, std::int32_t a_length, const char* b, std::int32_t b_length) noexcept;

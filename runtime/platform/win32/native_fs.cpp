@@ -12,6 +12,12 @@ PathKind path_kind(const char* path) {
 
 bool make_directory(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
 
+bool make_private_directory(const char* path) {
+  if (CreateDirectoryA(path, nullptr)) return true;
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool delete_file(const char* path) { return DeleteFileA(path) != 0; }
 
 bool remove_directory(const char* path) { return RemoveDirectoryA(path) != 0; }
@@ -26,5 +32,9 @@ int remove_directory_while_open(const char* path) {
 }
 
 bool move_path(const char* from, const char* to) { return MoveFileA(from, to) != 0; }
+
+bool replace_path(const char* from, const char* to) {
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
 
 }  // namespace zbx::platform
