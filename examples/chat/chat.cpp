@@ -215,5 +215,5 @@ void chat_settings() {}
 int main(int argc, char** argv) {
   arg_count = argc;
   args = argv;
-  return zbx::program_entry(argc, argv, chat_settings, chat_main);
+  return zbx::program_entry(argc, argv, {chat_settings, chat_main, nullptr});
 }
