@@ -209,7 +209,7 @@ PlayerRecord* local_record(NetSession& s, std::uint16_t id) {
   return nullptr;
 }
 
-// Step 4: data for a registered local player goes to the first such player's queue.
+// Data for a registered local player goes to the first such player's queue.
 bool deliver_local(NetSession& s, const SessionMessage& m) {
   if (m.type != kMessageData) return false;
   PlayerRecord* player = local_record(s, m.to);
@@ -250,7 +250,7 @@ void register_join(WorkerState& w, const SessionMessage& m) {
   w.outgoing.push_back(Outgoing{m.origin, bare_message(kMessageWelcome, id, kHostId)});
 }
 
-// Step 5: the host's part for one message; false when it stays in inbound.
+// The host's handling of one message: relay, register, remove, answer; false when it stays in inbound.
 bool host_handles(WorkerState& w, const SessionMessage& m) {
   NetSession& s = w.session;
   if (m.type == kMessageData) {
@@ -327,7 +327,7 @@ bool host_handles(WorkerState& w, const SessionMessage& m) {
   return true;
 }
 
-// Step 6: what the host sent this program: welcomes and replies.
+// What the host sent this program: welcomes and replies.
 void take_from_host(NetSession& s, const SessionMessage& m) {
   if (m.origin >= 0 || m.from != kHostId) return;  // only the host link speaks for the host
   if (m.type == kMessageWelcome) {
@@ -342,7 +342,7 @@ void take_from_host(NetSession& s, const SessionMessage& m) {
   }
 }
 
-// Steps 4 to 6 for everything of this cycle.
+// Delivery, relay and answers for everything of this cycle.
 bool process(WorkerState& w) {
   NetSession& s = w.session;
   const bool any = !w.arrived.empty() || !w.closed.empty();
