@@ -13,6 +13,7 @@
 #include "runtime/files/file_channels.h"
 #include "runtime/files/ini_file.h"
 #include "runtime/files/media_archive.h"
+#include "runtime/net/net_session.h"
 #include "runtime/net/socket_layer.h"
 #include "runtime/net/socket_table.h"
 #include "runtime/platform/console.h"
@@ -113,7 +114,7 @@ int runtime_start(void* /*instance*/, const char* name) {
   // the seed is always 0 and every run gets the same sequence.
   seed_random(static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed_ms())));
   log_line("Network\n");
-  // (create the idle network session object and its lock: network sessions)
+  session_create();
   log_line("getexe\n");
   RtString folder = executable_folder();
   log_line("cd\n");
@@ -147,7 +148,7 @@ void runtime_release() {
   }
   enter_executable_folder();
   close_file_channels();
-  // (shut the network session down: network sessions)
+  session_shutdown();
   // Whatever number of users the socket layer counts, it ends shut down.
   for (int i = 0; i < 16; ++i) socket_stop();
   platform::set_console_input_code_page(state.console.saved_input_code_page);

@@ -1,0 +1,79 @@
+#include "runtime/net/net_session.h"
+
+#include "runtime/net/session_commands.h"
+#include "runtime/net/socket_layer.h"
+
+namespace zbx {
+
+namespace {
+
+NetSession* the_session = nullptr;  // created at start-up, freed at the end (main thread only)
+
+}  // namespace
+
+NetSession* network_session() noexcept { return the_session; }
+
+void session_create() {
+  if (the_session != nullptr) return;
+  NetSession* session = new NetSession();
+  lock_create(&session->lock);
+  the_session = session;
+}
+
+void session_shutdown() {
+  NetSession* session = the_session;
+  if (session == nullptr) return;
+  std::vector<std::uint16_t> leaving;
+  {
+    SessionHold hold(*session);
+    for (const PlayerRecord& player : session->local_players) {
+      if (is_player_id(player.id)) leaving.push_back(player.id);
+    }
+  }
+  for (std::uint16_t id : leaving) send_to_host(*session, bare_message(kMessageLeave, kHostId, id));
+  session_end();
+  socket_stop();
+  lock_destroy(&session->lock);
+  the_session = nullptr;
+  delete session;  // the lists and queues with it
+}
+
+bool send_to_host(NetSession& session, const SessionMessage& message) {
+  std::lock_guard<std::mutex> whole(session.host_send);
+  int slot;
+  {
+    SessionHold hold(session);
+    slot = session.host_slot;
+  }
+  if (slot < 0) return false;
+  unsigned char wire[kMessageWireLimit];
+  const int n = encode_message(message, wire);
+  return send_bytes(slot, wire, n, nullptr) > 0;
+}
+
+void session_close_slots(NetSession& session) {
+  int listen_slot;
+  int host_slot;
+  {
+    // host_send first: no sender is half-way through a message on host_slot.
+    std::lock_guard<std::mutex> whole(session.host_send);
+    SessionHold hold(session);
+    listen_slot = session.listen_slot;
+    host_slot = session.host_slot;
+    session.listen_slot = -1;
+    session.host_slot = -1;
+  }
+  if (listen_slot >= 0) close_slot(listen_slot);
+  if (host_slot >= 0) close_slot(host_slot);
+  socket_stop();
+}
+
+void session_reset_idle(NetSession& session) {
+  session.stop_requested = 1;
+  session.running = 0;
+  session.accepting = 1;
+  session.next_player_id = kFirstPlayerId;
+  session.query_player_id = 0;
+}
+
+}  // namespace zbx
