@@ -3,6 +3,7 @@
 // inside its buffers and the file, end after the last byte, and agree with
 // the others; the line cache must hold the lines the file has, and a write
 // back must lose none of them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -69,8 +70,37 @@ std::vector<std::string> lines_of(zbx::RtFile& file, std::size_t size) {
   return lines;
 }
 
-// A line as the cache answers it: trailing bytes below 32 removed, "NO_DATA" when empty.
 std::string cache_form(const zbx::RtString& s) { return std::string(s.c_str()); }
+
+// A line as get_line answers it: trailing bytes below 32 removed, "NO_DATA" when that leaves nothing.
+std::string answered(std::string line) {
+  while (!line.empty() && static_cast<unsigned char>(line.back()) < 32) line.pop_back();
+  return line.empty() ? std::string("NO_DATA") : line;
+}
+
+// Whether the cache can hold the file whole: at most 256 lines, none over
+// 1023 bytes before its line feed (a CR counts), no zero byte.
+bool holds_whole(const std::uint8_t* data, std::size_t size) {
+  std::size_t lines = 0, bytes = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (lines == 256) return false;  // a 257th line, also an empty one
+    if (data[i] == '\n') {
+      ++lines;
+      bytes = 0;
+    } else if (data[i] == 0 || ++bytes > 1023) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string file_bytes(const char* path) {
+  zbx::RtFile file;
+  if (!file.open_read(path)) std::abort();
+  std::string bytes(static_cast<std::size_t>(file.size), '\0');
+  if (!bytes.empty() && !file.read(&bytes[0], static_cast<std::int32_t>(bytes.size()))) std::abort();
+  return bytes;
+}
 
 }  // namespace
 
@@ -130,11 +160,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.length() > zbx::line_file_line_bytes - 1) std::abort();
     cached.push_back(cache_form(line));
   }
+  const bool whole = holds_whole(data, size);
+  if (whole) {  // every line as the readers gave it, the rest empty
+    for (std::size_t index = 0; index < cached.size(); ++index) {
+      if (cached[index] != (index < native.size() ? answered(native[index]) : std::string("NO_DATA"))) std::abort();
+    }
+  }
   const int changed = size == 0 ? 0 : data[size / 2] % zbx::line_file_lines;
   zbx::clear_error();
   zbx::put_line(path, changed, "fuzz");
   const bool stored = zbx::error_code() == 0;
+  if (stored != whole) std::abort();  // only a file held whole is ever written back
   zbx::flush_line_file();
+  if (whole) {  // lines 0 to the last one, each ended by CR LF; untouched lines byte for byte
+    std::string expected;
+    const std::size_t last = std::max<std::size_t>(native.empty() ? 0 : native.size() - 1, static_cast<std::size_t>(changed));
+    for (std::size_t index = 0; index <= last; ++index) {
+      expected += index == static_cast<std::size_t>(changed) ? std::string("fuzz")
+                  : index < native.size()                    ? native[index]
+                                                             : std::string();
+      expected += "\r\n";
+    }
+    if (file_bytes(path) != expected) std::abort();
+  }
   zbx::select_line_file(path);
   for (int index = 0; index < zbx::line_file_lines; ++index) {
     zbx::get_line(line, path, index);
