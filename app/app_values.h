@@ -20,4 +20,11 @@ RtString& drop_trailing_slashes(RtString& text);
 //   "C:\\work\\Game\\"  ->  "C:/work/Game"
 RtString& folder_with_slashes(RtString& out, const RtString& folder);
 
+// path with every '/' turned into the system's separator (the form the
+// compile script and the system's tools want).
+RtString& to_native(RtString& out, const RtString& path);
+
+// text + a line feed on standard output.
+void print_line(const RtString& text);
+
 }  // namespace zbx::app

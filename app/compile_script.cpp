@@ -1,12 +1,9 @@
 #include "app/compile_script.h"
 
-#include "app/app_values.h"
-
 #include <string>
 
-#include "runtime/core/path_separators.h"
-#include "runtime/platform/build_script.h"
-#include "runtime/platform/system_paths.h"
+#include "app/app_values.h"
+#include "app/build_script.h"
 #include "runtime/zbx.h"
 
 namespace zbx::app {
@@ -17,7 +14,7 @@ const int script_channel = 1;
 
 void drop_tool_path(StringArray& arguments) {
   if (arguments.size1 < 1) return;
-  if (find(element(arguments, 0), platform::tool_file_name(), 0) >= 0) remove_first(arguments);
+  if (find(element(arguments, 0), tool_file_name(), 0) >= 0) remove_first(arguments);
 }
 
 // The last "-o" decides.
@@ -34,9 +31,9 @@ void rewrite_output_name(StringArray& arguments, CompileRequest& request) {
 }
 
 void join_for_script(RtString& out, StringArray& arguments) {
-  out.assign_text(platform::compiler_call());
+  out.assign_text(compiler_call());
   for (std::int32_t k = 0; k < arguments.size1; ++k) {
-    std::string quoted = platform::quote_script_argument(element(arguments, k).c_str());
+    std::string quoted = quote_script_argument(element(arguments, k).c_str());
     out.append_text(quoted.c_str());
     out.append_char(' ');
   }
@@ -64,17 +61,10 @@ std::int32_t split_arguments(StringArray& out, const RtString& line) {
   return out.size1;
 }
 
-RtString& media_argument(RtString& out) {
+RtString& media_argument(RtString& out, const Project& project) {
   out.assign_text("");
-  RtString project_path = variable("PROJECT_PATH");
-  if (project_path.empty()) return out;
-  RtString folder;
-  folder_with_slashes(folder, project_path);
-  folder.append_char('/');
-  folder.append(variable("PROJECT_NAME"));
-  folder.append_text(".app");
-  change_dir(folder);  // reports error 3 itself when it fails
-  folder.append_text("/Media");
+  change_dir(project.app_folder);  // reports error 3 itself when it fails
+  RtString folder = project.app_folder + "/Media";
   if (dir_exists(folder)) {
     out.assign_text("--preload-file \"Media\"");
   } else {
@@ -82,12 +72,14 @@ RtString& media_argument(RtString& out) {
     notice.append(folder);
     notice.append_char('\n');
     print_text(notice.c_str());
+    print_text("The project has no Media folder: the page gets no data package.\n");
   }
   return out;
 }
 
-void build_compile_request(CompileRequest& request, const RtString& command_line_text) {
-  request.project_name = variable("PROJECT_NAME");
+void build_compile_request(CompileRequest& request, const Project& project,
+                           const RtString& command_line_text) {
+  request.project_name = project.name;
   request.requested_output_name.assign_text("");
   request.output_name.assign_text("");
   StringArray arguments;
@@ -96,13 +88,13 @@ void build_compile_request(CompileRequest& request, const RtString& command_line
   rewrite_output_name(arguments, request);
   join_for_script(request.command, arguments);
   RtString media;
-  request.command.append(media_argument(media));
+  request.command.append(media_argument(media, project));
   release_array(arguments);
 }
 
 RtString& compile_script_path(RtString& out) {
   RtString temp;
-  if (platform::script_folder_from_temp_variable()) temp = variable("TEMP");
+  if (script_folder_from_temp_variable()) temp = variable("TEMP");
   if (temp.empty()) {  // the runtime's own temporary folder, private on posix
     RtString key("TEMP");
     platform_info(temp, key);
@@ -110,34 +102,44 @@ RtString& compile_script_path(RtString& out) {
   RtString folder;
   folder_with_slashes(folder, temp);
   folder.append_text("/zembrix");
-  RtString native(to_native_separators(folder.c_str()).c_str());
-  if (!create_private_dir(native)) {  // an existing folder is no error unless others can use it
-    out.assign_text("");                // there another user could swap the script: write none
-    return out;
-  }
-  out.assign(native);
-  out.append_char(platform::native_separator());
-  out.append_text(platform::compile_script_name());
+  to_native(out, folder);
+  out.append_char(native_separator());
+  out.append_text(compile_script_name());
   return out;
 }
 
-void write_compile_script(const RtString& script_path, const RtString& sdk_folder, const RtString& command) {
+bool write_compile_script(const RtString& script_path, const RtString& sdk_folder, const RtString& command) {
   std::string lines[5];
-  platform::compile_script_prologue(sdk_folder.c_str(), lines);
+  compile_script_prologue(sdk_folder.c_str(), lines);
   lines[4] = command.c_str();
-  open_channel_own(script_channel, script_path);  // never through a link or into a pipe
+  // Only in a folder of our own: where another user can write, they could
+  // swap the script between its writing and its start. An existing folder is
+  // no error unless others can use it.
+  std::string path = script_path.c_str();
+  RtString folder(path.substr(0, path.find_last_of(native_separator())).c_str());
+  if (!create_private_dir(folder)) {
+    raise_error(kErrorNoSuchFile);
+    return false;
+  }
+  // Never through a link or into a pipe; error 3 is printed, the caller says what it means.
+  if (!open_channel_own(script_channel, script_path)) return false;
   for (const std::string& line : lines) {
-    // A script that could not be created fails here, fatally, at the first line.
-    channel_write_text(script_channel, RtString((line + platform::compile_script_line_end()).c_str()));
+    // A line that cannot be written ends the run (a fatal channel error).
+    channel_write_text(script_channel, RtString((line + compile_script_line_end()).c_str()));
   }
   close_channel(script_channel);
+  return true;
 }
 
-double run_compile_script(const RtString& script_path) {
-  RtString command(platform::script_run_command(script_path.c_str()).c_str());
+CompileRun run_compile_script(const RtString& script_path) {
+  RtString command(script_run_command(script_path.c_str()).c_str());
   double exit_code = 0;
-  run_process(command, 1, 0, exit_code);
-  return exit_code;
+  double started = run_process(command, 1, 0, exit_code);
+  CompileRun run;
+  run.started = started != 0;
+  run.status_known = started > 0;
+  if (exit_code >= 0 && exit_code < 4294967296.0) run.exit_code = static_cast<std::uint32_t>(exit_code);
+  return run;
 }
 
 }  // namespace zbx::app

@@ -3,6 +3,9 @@
 // it, and running that script.
 #pragma once
 
+#include <cstdint>
+
+#include "app/project.h"
 #include "runtime/arrays/rt_array.h"
 #include "runtime/text/rt_string.h"
 
@@ -10,6 +13,9 @@ namespace zbx::app {
 
 // Only this many characters after the first are ever split.
 constexpr std::int32_t max_split_characters = 8000;
+
+// The longest command line pyrolan passes on whole; a longer one is refused.
+constexpr std::int32_t max_command_line_characters = max_split_characters + 1;
 
 // Split line into out (a one-dimensional string array, emptied first): blanks
 // and tabs outside double quotes end a word, also an empty one; the quotes are
@@ -28,26 +34,35 @@ struct CompileRequest {
 
 // The media option for the driver, after making the project's ".app" folder
 // the current directory: "--preload-file \"Media\"" when its Media folder
-// exists; otherwise "Can't find dir: <path>" is printed and out is empty.
-// Empty without PROJECT_PATH (the current directory stays).
-RtString& media_argument(RtString& out);
+// exists; otherwise "Can't find dir: <path>" and what that means are printed
+// and out is empty.
+RtString& media_argument(RtString& out, const Project& project);
 
 // Fill request from the tool's command line: split it, drop the tool's own
 // path when the first argument names the tool, rewrite the "-o" name, quote
 // each argument for the script's interpreter, append the media argument.
-void build_compile_request(CompileRequest& request, const RtString& command_line_text);
+void build_compile_request(CompileRequest& request, const Project& project,
+                           const RtString& command_line_text);
 
-// The script's path (native form): the temporary folder's "zembrix" folder,
-// created when missing, and the script's name. Empty when that folder cannot
-// be had or others can use it (then no script is written, so nobody can swap it).
+// The script's path (native form): the temporary folder's "zembrix" folder
+// and the script's name.
 RtString& compile_script_path(RtString& out);
 
-// Write the five-line script through file channel 1. A script that cannot be
-// created ends the run through the channel's fatal error.
-void write_compile_script(const RtString& script_path, const RtString& sdk_folder, const RtString& command);
+// Write the five-line script through file channel 1, creating its folder when
+// missing. False, after error 3, when the folder cannot be had or others can
+// use it (so nobody can swap the script), or when the script cannot be
+// created (a link or a special file is never written); a line that cannot be
+// written ends the run through the channel's fatal error.
+bool write_compile_script(const RtString& script_path, const RtString& sdk_folder, const RtString& command);
 
-// Run the script and wait for it; returns its exit code, read as an unsigned
-// 32-bit number (0 when it could not start).
-double run_compile_script(const RtString& script_path);
+// How the script's run went.
+struct CompileRun {
+  bool started = false;         // the script was started
+  bool status_known = false;    // and its exit code could be had
+  std::uint32_t exit_code = 0;  // read as an unsigned 32-bit number
+};
+
+// Run the script and wait for it.
+CompileRun run_compile_script(const RtString& script_path);
 
 }  // namespace zbx::app

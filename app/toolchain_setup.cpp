@@ -1,11 +1,9 @@
 #include "app/toolchain_setup.h"
 
-#include "app/app_values.h"
-
 #include <string>
 
-#include "runtime/core/path_separators.h"
-#include "runtime/platform/build_script.h"
+#include "app/app_values.h"
+#include "app/build_script.h"
 #include "runtime/zbx.h"
 
 namespace zbx::app {
@@ -28,19 +26,22 @@ void install_configuration_on_first_start(const Toolchain& toolchain) {
 void choose_sdk_folder(Toolchain& toolchain) {
   toolchain.sdk_folder = variable("EMSDK");
   if (!toolchain.sdk_folder.empty()) return;
-  toolchain.sdk_folder.assign_text(platform::default_sdk_folder().c_str());
+  toolchain.sdk_folder.assign_text(default_sdk_folder().c_str());
   set_variable("EMSDK", toolchain.sdk_folder);
 }
 
 void show_missing_sdk_banner(const RtString& sdk_folder) {
   print_text(banner_rule);
-  print_text("%EMSDK% is set, or SDK is not installed or can't be found at:\n");
+  RtString reference(sdk_variable_reference());
+  reference.append_text(" is set, or SDK is not installed or can't be found at:\n");
+  print_text(reference.c_str());
   RtString line(sdk_folder);
   line.append_char('\n');
   print_text(line.c_str());
   RtString address("Get and install the (prebuilt) SDK from: ");
   address.append_text(sdk_download_address);
-  print_text(address.c_str());  // no line end: the closing rule follows on this line
+  address.append_text(sdk_install_hint());
+  print_text(address.c_str());  // win32: no line end, the closing rule follows on this line
   print_text("-----------------------------------------\n\n");
 }
 
@@ -71,7 +72,8 @@ void prepare_toolchain(Toolchain& out) {
   RtString parent;
   tool_folder_parent(parent, out.tool_folder);
   if (needs_32_bit_warning(sizeof(void*) == 8, variable("PROCESSOR_ARCHITEW6432"))) print_32_bit_warning();
-  set_variable("ZBX_JS_ROOT", RtString(to_native_separators(parent.c_str()).c_str()));
+  RtString native_parent;
+  set_variable("ZBX_JS_ROOT", to_native(native_parent, parent));
 
   RtString key("APPDATA");
   platform_info(out.config_file, key);

@@ -5,8 +5,14 @@ include(GNUInstallDirs)
 install(TARGETS zbx_runtime EXPORT zbxTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION include)
+# The public headers. The platform layer stays private: only the native
+# handle types, which public headers name, go with them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime DESTINATION include
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "platform" EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/runtime/platform/native_handle.h DESTINATION include/runtime/platform)
+# The page a program's HTML5 build is shown in (em++ --shell-file).
+install(FILES ${PROJECT_SOURCE_DIR}/share/zembrix_page.html DESTINATION ${CMAKE_INSTALL_DATADIR}/zbx)
 install(EXPORT zbxTargets NAMESPACE zbx:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zbx)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zbxConfig.cmake.in
   ${PROJECT_BINARY_DIR}/zbxConfig.cmake

@@ -61,8 +61,10 @@ skip_note() { summary+=("$(printf 'skipped %-24s %s' "$1" "$2")"); }
 # --- packages -----------------------------------------------------------------
 
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of the default clang, whatever its version.
-packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
-  g++-mingw-w64-x86-64 wine64 emscripten chromium)
+# tmux: the console commands' test drives a real terminal through it.
+# liblz4-dev, libzstd-dev, pkg-config: the codec benchmark's anchors (never linked into the runtime).
+packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev liblz4-dev libzstd-dev pkg-config
+  clang libclang-rt-dev g++-mingw-w64-x86-64 wine64 emscripten chromium tmux)
 
 install_missing() {
   local missing=()
@@ -145,6 +147,22 @@ trap wine_stop EXIT
 
 # --- the installed package ----------------------------------------------------
 
+# installed_headers_stand_alone PREFIX [toolchain]: the package holds no
+# private platform header, and each installed header compiles on its own with
+# only the installed ones (so none includes a header that was left out).
+installed_headers_stand_alone() {
+  local prefix=$1 toolchain=$2 header compiler=g++ extra
+  extra=$(find "$prefix/include/runtime/platform" -name '*.h' ! -name native_handle.h)
+  [ -z "$extra" ] || { echo "private platform headers installed: $extra"; return 1; }
+  [ -f "$prefix/share/zbx/zembrix_page.html" ] || { echo "the page template is not installed"; return 1; }
+  [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++
+  for header in $(cd "$prefix/include" && find runtime -name '*.h' | sort); do
+    echo "#include \"$header\"" | $compiler -std=c++17 -fsyntax-only -I "$prefix/include" -x c++ - ||
+      { echo "installed header does not stand alone: $header"; return 1; }
+  done
+  echo "installed headers: $(cd "$prefix/include" && find runtime -name '*.h' | wc -l), each standing alone"
+}
+
 # consumer PRESET_DIR NAME [toolchain]: install PRESET_DIR, build tests/consumer
 # against it, run it (under Wine for the Windows build).
 consumer() {
@@ -152,6 +170,7 @@ consumer() {
   local prefix=$build/$name/prefix out=$build/$name/build
   rm -rf "$build/$name"
   cmake --install "$from" --prefix "$prefix" || return 1
+  installed_headers_stand_alone "$prefix" "$toolchain" || return 1
   local args=(-S "$repo/tests/consumer" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_PREFIX_PATH=$prefix")
   [ -n "$toolchain" ] && args+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
@@ -207,8 +226,10 @@ PY
 
 # --- end to end -------------------------------------------------------------------
 
+# Every tests/e2e/*.sh, one after the other; pages' screenshots go to the logs.
 run_e2e() {
   local script status=0 found=0
+  export ZBX_TEST_LOGS=$logs CMAKE_BUILD_PARALLEL_LEVEL=$jobs
   for script in "$repo/tests/e2e/"*.sh; do
     [ -f "$script" ] || continue
     found=1

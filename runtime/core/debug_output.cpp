@@ -14,4 +14,9 @@ void debug_output(const char* text) {
   debugger.debugger_write(line.c_str());
 }
 
+void debugger_output(const char* text) {
+  const platform::DebuggerCalls& debugger = platform::debugger_calls();
+  if (debugger.debugger_attached()) debugger.debugger_write(text != nullptr ? text : "");
+}
+
 }  // namespace zbx

@@ -11,4 +11,8 @@ namespace zbx {
 // one piece, so the debugger shows one entry.
 void debug_output(const char* text);
 
+// Send text unchanged (no "TX") to the debugger's output when one is attached;
+// the markers of debug_marker carry their own prefix.
+void debugger_output(const char* text);
+
 }  // namespace zbx

@@ -63,6 +63,10 @@ EndHandler end_handler = end_without_runtime;
 
 void raise_fatal(int code) {
   raise_error(code);
+  end_run();
+}
+
+void end_run() {
   end_handler();  // returns only when an end is already under way
 }
 

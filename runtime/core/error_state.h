@@ -51,6 +51,10 @@ using EndHandler = void (*)();
 // does (with runtime_end: when an end is already under way).
 void raise_fatal(int code);
 
+// The end handler alone, without an error: the end a program asks for (the
+// keyboard's Ctrl+C through end_program). Returns only when the handler does.
+void end_run();
+
 // Install handler; null installs the default, which flushes standard output,
 // writes "exit" and ends the process with exit code 0 (a run that never
 // started has nothing to release). Returns the previous handler.

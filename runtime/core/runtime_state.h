@@ -54,6 +54,7 @@ struct ConsoleFields {
 struct LifecycleFields {
   bool ending = false;     // runtime_end is under way: later calls return at once
   int quit_hook_done = 0;  // flag: the quit hook ran (at most once)
+  int end_exit_code = 0;   // what runtime_end exits with; 0 for every program but a build tool
 };
 
 // Starting other programs (program/process).

@@ -22,4 +22,9 @@ bool write_beside_and_replace(const char* path, const std::function<bool(RtFile&
   return false;
 }
 
+bool replace_file_contents(const char* path, const void* bytes, std::int32_t n) {
+  if (n < 0) return false;
+  return write_beside_and_replace(path, [bytes, n](RtFile& file) { return n == 0 || file.write(bytes, n); });
+}
+
 }  // namespace zbx

@@ -1,6 +1,7 @@
 // Replacing a whole file so that a failed write never costs the old one.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "runtime/files/rt_file.h"
@@ -19,5 +20,8 @@ constexpr const char* kBesideSuffix = ".zbx-new";
 // new one. True when path now holds the new content. A memory path fails.
 //   write_beside_and_replace("scores.txt", [](RtFile& f) { return f.write("10\r\n", 4); });
 bool write_beside_and_replace(const char* path, const std::function<bool(RtFile&)>& write);
+
+// write_beside_and_replace with n bytes as the whole new content (n >= 0).
+bool replace_file_contents(const char* path, const void* bytes, std::int32_t n);
 
 }  // namespace zbx

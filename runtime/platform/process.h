@@ -29,9 +29,11 @@ enum class WindowShow {
 // Null when the start failed.
 ProcessHandle start_process(char* command_line, WindowShow show);
 
-// Wait without a time limit until process has ended; its exit code, read as
-// an unsigned 32-bit number. posix: a process ended by signal N gives 128 + N.
-std::uint32_t wait_process(ProcessHandle process);
+// Wait without a time limit until process has ended and store its exit code,
+// read as an unsigned 32-bit number, in code. posix: a process ended by signal
+// N gives 128 + N. False (code 0) when the exit code could not be had (posix:
+// someone else collected it); that is never a success.
+bool wait_process(ProcessHandle process, std::uint32_t& code);
 
 // Let go of process (it keeps running when not waited for).
 // posix: its zombie is collected later when it has not ended yet.

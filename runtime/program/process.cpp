@@ -1,5 +1,6 @@
 #include "runtime/program/process.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,10 +36,15 @@ double run_process(RtString& command, int wait, int show_mode, double& exit_code
     return 0;
   }
   command.update_length();
-  if (wait != 0) exit_code = static_cast<double>(platform::wait_process(process));
+  double started = 1;
+  if (wait != 0) {
+    std::uint32_t code = 0;
+    if (!platform::wait_process(process, code)) started = -1;  // ran, but how it ended is unknown
+    exit_code = static_cast<double>(code);
+  }
   platform::close_process(process);
   if (show_mode != 0) activate_console();
-  return 1;
+  return started;
 }
 
 void run_and_end(const RtString& command) {

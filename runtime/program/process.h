@@ -15,8 +15,10 @@ namespace zbx {
 // it normally, anything else starts it hidden; when it is not 0 the console
 // window gets the activation and the focus back afterwards. A program sharing
 // the caller's console writes into it whatever the mode.
-// Returns 1 when the program started, 0 when it could not (exit_code stays 0);
-// the error state is never touched.
+// Returns 1 when the program started, 0 when it could not (exit_code stays 0),
+// -1 when it started and was waited for but its exit code could not be had
+// (exit_code stays 0, which must not be read as success); the error state is
+// never touched.
 //   run_process(cmd, 1, 0, code)  with cmd "build.bat"  ->  1, code = the script's exit code
 double run_process(RtString& command, int wait, int show_mode, double& exit_code);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/core/hooks.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/program/runtime_lifecycle.h"
 
@@ -30,16 +31,18 @@ RtString& join_arguments(RtString& out, int argc, const char* const* argv) {
   return out;
 }
 
-int program_entry(int argc, const char* const* argv, void (*init_app_settings)(), int (*app_main)()) {
+int program_entry(int argc, const char* const* argv, const ProgramDefinition& program) {
+  set_routine_table(program.routines);
   join_arguments(command_line(), argc, argv);
-  init_app_settings();
+  program.init_app_settings();
   runtime_start(nullptr, program_name().c_str());
   ErrorFields& error = runtime_state().error;
   error.error_line = 0;
   error.error_code = 0;
   error.current_line = 0;
-  int result = app_main();
-  // (the loop hook "ZBX_ON_LOOP" runs here when the program defines it: hooks)
+  int result = program.app_main();
+  RtString loop("ZBX_ON_LOOP");
+  if (find_routine(loop) != nullptr) run_routine_by_name(loop);
   runtime_end();
   return result;
 }

@@ -1,6 +1,7 @@
 // The program entry shared by every program built on the runtime.
 #pragma once
 
+#include "runtime/core/routine_table.h"
 #include "runtime/text/rt_string.h"
 
 namespace zbx {
@@ -20,10 +21,23 @@ RtString& program_name() noexcept;
 //   {"a b.exe", "-o", "my page.html"}  ->  "a b.exe" -o "my page.html"
 RtString& join_arguments(RtString& out, int argc, const char* const* argv);
 
-// The entry sequence: join the arguments into command_line(), call
-// init_app_settings, runtime_start, reset the error fields, run app_main, give
-// the loop hook its turn, runtime_end. Returns app_main's result only when
-// runtime_end returns (an end already under way); the process exit code is 0.
-int program_entry(int argc, const char* const* argv, void (*init_app_settings)(), int (*app_main)());
+// What a compiled program hands to the entry.
+struct ProgramDefinition {
+  void (*init_app_settings)();   // the settings routine: program name, display size, debug trace
+  int (*app_main)();             // the main routine
+  const RoutineEntry* routines;  // the routines callable by name, ended by a null
+                                 // routine; null when the program has none
+};
+
+// The entry sequence: install the routine table, join the arguments into
+// command_line(), call the settings routine, runtime_start, reset the error
+// fields, run the main routine, run "ZBX_ON_LOOP" as the program's loop when
+// the program defines it, runtime_end. Returns the main routine's result only
+// when runtime_end returns (an end already under way); the process exit code is
+// end_exit_code(), 0 unless the program set another.
+//   int main(int argc, char** argv) {
+//     return zbx::program_entry(argc, argv, {init_settings, game_main, kRoutines});
+//   }
+int program_entry(int argc, const char* const* argv, const ProgramDefinition& program);
 
 }  // namespace zbx

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/core/error_state.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/path_separators.h"
 #include "runtime/core/random.h"
 #include "runtime/core/runtime_state.h"
@@ -19,6 +20,7 @@
 #include "runtime/platform/process_info.h"
 #include "runtime/platform/system_calls.h"
 #include "runtime/platform/system_paths.h"
+#include "runtime/program/declare_binding.h"
 #include "runtime/program/trace_log.h"
 
 // This file is the one place that knows every subsystem's steps: the static
@@ -56,10 +58,12 @@ void process_exit_steps() {
 // Runs while the program's statics are set up, in this order.
 void static_steps() noexcept {
   std::atexit(process_exit_steps);
-  // (register the program's dynamic-library entries: library binding)
+  // The program's dynamic-library entries: each program registers its own
+  // from its static initialisers (register_declare_entry works before any
+  // other static is set up), so there is nothing to call here.
   clear_socket_table();
   empty_file_channels();
-  // (empty the call-by-name routine names: hooks)
+  empty_routine_names();
 }
 
 struct StaticSteps {
@@ -74,20 +78,21 @@ RtString& application_name() noexcept { return runtime_state().program.applicati
 
 void set_debug_trace(int flag) noexcept { runtime_state().program.debug_trace = flag; }
 
+void set_end_exit_code(int code) noexcept { runtime_state().lifecycle.end_exit_code = code; }
+
+int end_exit_code() noexcept { return runtime_state().lifecycle.end_exit_code; }
+
 platform::WindowHandle console_window() noexcept { return runtime_state().console.console_window; }
 
 RtString executable_folder() { return RtString(without_last_component(executable_path_text()).c_str()); }
 
+// The unique title is "tick count/process id/random number"; the backend sets
+// it, waits for the window where there is one, and restores the old title.
 platform::WindowHandle find_console_window() {
-  std::string saved = platform::console_title();
   char title[64];
   std::snprintf(title, sizeof title, "%d/%d/%d", static_cast<int>(platform::clock_calls().tick_count_ms()),
                 static_cast<int>(platform::process_id()), random_int(32767));
-  platform::set_console_title(title);
-  platform::clock_calls().sleep_ms(40);
-  platform::WindowHandle window = platform::find_window_by_title(title);
-  platform::set_console_title(saved.c_str());
-  return window;
+  return platform::find_console_window(title);
 }
 
 // --- start-up ------------------------------------------------------------------
@@ -97,7 +102,7 @@ int runtime_start(void* /*instance*/, const char* name) {
   set_end_handler(runtime_end);  // fatal errors end the run from here on
   remove_trace_log();
   log_line("Start new log...\n");
-  // (pausing enabled: hooks)
+  set_pausing_enabled(1);
   log_line("timer\n");
   timer_init();
   log_line("rbow\n");
@@ -120,14 +125,14 @@ int runtime_start(void* /*instance*/, const char* name) {
   set_media_archive_files(executable_path_text().c_str());
   log_line("init gettimer\n");
   store_start_stamps();
-  // (not paused: hooks)
+  clear_paused();
   platform::set_arrow_cursor();
   store_start_stamps();
   state.console.saved_input_code_page = platform::console_input_code_page();
   state.console.saved_output_code_page = platform::console_output_code_page();
   platform::set_console_input_code_page(1252);
   platform::set_console_output_code_page(1252);
-  // (bind the registered dynamic-library entries: library binding)
+  bind_declare_entries();
   log_line("Init Finalized\n");
   return 0;
 }
@@ -138,7 +143,7 @@ void runtime_release() {
   RuntimeState& state = runtime_state();
   if (!state.lifecycle.quit_hook_done) {
     state.lifecycle.quit_hook_done = 1;
-    // (call the "ZBX_ON_QUIT" hook: hooks)
+    call_hook("ZBX_ON_QUIT");
   }
   enter_executable_folder();
   close_file_channels();
@@ -169,7 +174,7 @@ void runtime_end() {
   std::fflush(stdout);
   std::fputs("exit\n", stdout);
   std::fflush(stdout);
-  std::exit(0);
+  std::exit(state.lifecycle.end_exit_code);
 }
 
 }  // namespace zbx

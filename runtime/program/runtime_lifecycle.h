@@ -12,15 +12,22 @@
 namespace zbx {
 
 // Start the runtime: runtime_end becomes the end handler; then the trace
-// log, the clock, the console window, the random seed, the executable's
-// folder as current directory, the media archives, the console code pages. instance is unused (the system's own cursors); name is
-// the application name. Returns 0.
+// log, pausing enabled, the clock, the console window, the random seed, the
+// executable's folder as current directory, the media archives, the console
+// code pages, the registered library entries bound. instance is unused (the
+// system's own cursors); name is the application name. Returns 0.
 int runtime_start(void* instance, const char* name);
 
 // End the program: the end-on-line record when debug_trace is set, then
-// runtime_release(), then "exit" on standard output and exit code 0.
-// Returns at once, doing nothing, when an end is already under way.
+// runtime_release(), then "exit" on standard output and end_exit_code()
+// (0 unless set). Returns at once, doing nothing, when an end is already under way.
 void runtime_end();
+
+// The exit code runtime_end leaves. A program ends with 0 whatever happened;
+// a build tool that scripts and IDEs check sets its own, and a fatal error
+// then ends with that code as well. Set before the end; 0 at start.
+void set_end_exit_code(int code) noexcept;
+int end_exit_code() noexcept;
 
 // The release half of runtime_end: quit hook, channels, session, sockets,
 // code pages, archive slots, then "zbx is shut down" in the trace log.

@@ -11,8 +11,9 @@
 #include "app/app_values.h"
 #include "app/compile_script.h"
 #include "app/distribution.h"
+#include "app/exit_status.h"
 #include "app/toolchain_setup.h"
-#include "runtime/platform/build_script.h"
+#include "app/build_script.h"
 #include "runtime/platform/system_paths.h"
 #include "runtime/zbx.h"
 #include "tests/support/test_support.h"
@@ -91,20 +92,46 @@ TEST(ScriptQuoting, EachArgumentAsTheInterpreterNeedsIt) {
       {"a\\b c", "'a\\b c'", "\"a\\b c\""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::quote_script_argument(c.argument), on_windows() ? c.windows : c.posix) << c.argument;
+    EXPECT_EQ(quote_script_argument(c.argument), on_windows() ? c.windows : c.posix) << c.argument;
   }
 }
 
 TEST(ScriptQuoting, RunCommandAndNames) {
   if (on_windows()) {
-    EXPECT_EQ(platform::script_run_command("C:\\T\\compile_html5.bat"), "C:\\T\\compile_html5.bat");
-    EXPECT_EQ(platform::script_run_command("C:\\My Temp\\c.bat"), "\"C:\\My Temp\\c.bat\"");
-    EXPECT_STREQ(platform::tool_file_name(), "pyrolan.exe");
+    EXPECT_EQ(script_run_command("C:\\T\\compile_html5.bat"), "C:\\T\\compile_html5.bat");
+    EXPECT_EQ(script_run_command("C:\\My Temp\\c.bat"), "\"C:\\My Temp\\c.bat\"");
+    EXPECT_STREQ(tool_file_name(), "pyrolan.exe");
   } else {
-    EXPECT_EQ(platform::script_run_command("/tmp/x/compile_html5.sh"), "/bin/sh '/tmp/x/compile_html5.sh'");
-    EXPECT_EQ(platform::script_run_command("/tmp/it's/c.sh"), "/bin/sh '/tmp/it'\\''s/c.sh'");
-    EXPECT_STREQ(platform::tool_file_name(), "pyrolan");
+    EXPECT_EQ(script_run_command("/tmp/x/compile_html5.sh"), "/bin/sh '/tmp/x/compile_html5.sh'");
+    EXPECT_EQ(script_run_command("/tmp/it's/c.sh"), "/bin/sh '/tmp/it'\\''s/c.sh'");
+    EXPECT_STREQ(tool_file_name(), "pyrolan");
   }
+}
+
+TEST(FailedCompileStatus, TheDriversCodeUnlessItsLowByteReadsAsSuccess) {
+  EXPECT_EQ(failed_compile_status(1), 1);
+  EXPECT_EQ(failed_compile_status(127), 127);
+  EXPECT_EQ(failed_compile_status(257), 257);
+  EXPECT_EQ(failed_compile_status(256), failure_status);
+  EXPECT_EQ(failed_compile_status(512), failure_status);
+  EXPECT_EQ(failed_compile_status(0xC0000005u), static_cast<int>(static_cast<std::int32_t>(0xC0000005u)));
+}
+
+// A script that is not there: Windows cannot start it at all; on posix the
+// shell starts and ends with its "cannot open" code (2 for dash, 127 for
+// bash). Neither reads as success.
+TEST(RunCompileScript, MissingScriptIsNoSuccess) {
+  std::string folder = test::make_temp_dir("no-script");
+  std::string path = test::native_path(folder + "/" + compile_script_name());
+  CompileRun run = run_compile_script(RtString(path.c_str()));
+  if (on_windows()) {
+    EXPECT_FALSE(run.started);
+  } else {
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.status_known);
+    EXPECT_NE(run.exit_code, 0u);
+  }
+  test::remove_tree(folder);
 }
 
 TEST(ThirtyTwoBitWarning, OnlyForA32BitProcessThatSeesNo64BitWindows) {

@@ -60,7 +60,8 @@ struct Attack {
     fs::create_directories(box + "/data");
     fs::create_directories(sdk);
     write_file(sdk + "/emsdk_env.sh", ":\n");
-    write_file(sdk + "/em++", "#!/bin/sh\necho compiled >> '" + record + "'\n");
+    // Like the real driver, it writes the page and its script.
+    write_file(sdk + "/em++", "#!/bin/sh\necho compiled >> '" + record + "'\n: > Game.html\n: > Game.js\n");
     fs::permissions(sdk + "/em++", fs::perms::owner_all);
   }
   ~Attack() { remove_tree(box); }
@@ -186,7 +187,9 @@ TEST(SharedTempFolder, TheirZembrixFolderInASharedTmpdirIsRefused) {
   EXPECT_EQ(attack.compiled_runs(), 0);
   for (int n = 1; n <= runs; ++n) {
     std::string out = attack.output(n);
-    EXPECT_NE(out.find("error: 3\nerror: 3\nexit\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("error: 3\nCompilation could not be started: the compile script /tmp/zembrix/"),
+              std::string::npos)
+        << out;
   }
 }
 
@@ -221,7 +224,8 @@ TEST(SharedTempFolder, NoTemporaryFolderAtAllWritesNothingAtTheRoot) {
   EXPECT_FALSE(log_at_root);
   EXPECT_FALSE(folder_at_root);
   EXPECT_EQ(attack.compiled_runs(), 0);
-  EXPECT_NE(result.out.find("error: 3\nerror: 3\nexit\n"), std::string::npos) << result.out << result.err;
+  EXPECT_NE(result.out.find("error: 3\nCompilation could not be started: the compile script "), std::string::npos)
+      << result.out << result.err;
 }
 
 }  // namespace

@@ -212,6 +212,17 @@ TEST_F(ErrorStateProcess, FailedAssertionEndsTheProgram) {
   EXPECT_EQ(result.err, "");  // no debugger: the assertion text reaches nobody
 }
 
+// A program ends with 0 whatever its main routine returns; only a tool that
+// asks for its own end code gets it, also from an end by a fatal error.
+TEST_F(ErrorStateProcess, ProgramEndsWithZeroUnlessItAsksForItsOwnCode) {
+  test::ProgramResult returned = run("returns");
+  EXPECT_EQ(returned.exit_code, 0);
+  EXPECT_EQ(without_cr(returned.out), "exit\n");
+  test::ProgramResult tool = run("tool_end");
+  EXPECT_EQ(tool.exit_code, 3);
+  EXPECT_EQ(without_cr(tool.out), "error: 15\nexit\n");
+}
+
 TEST_F(ErrorStateProcess, ReadLineReturnsLinesWithoutLineFeed) {
   struct Case {
     std::string input;

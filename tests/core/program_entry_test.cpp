@@ -61,19 +61,12 @@ TEST(ProgramEntry, EndsWithTheExitLineAndCodeZero) {
   }
 }
 
-TEST(ProgramEntry, ExitCodeIsZeroWhenTheCompileScriptFails) {
+// pyrolan is a tool that scripts check: it leaves a failed compile's code
+// (Wine's command interpreter turns a called batch's failure into 1).
+TEST(ProgramEntry, PyrolanLeavesTheFailedCompilesCode) {
   PyrolanSandbox sandbox("entry-failing-sdk", 3);
   ProgramResult result = sandbox.run();
-  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-  std::string tail = "exit" + text_line_end();
-  ASSERT_GE(result.out.size(), tail.size());
-  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
-}
-
-TEST(ProgramEntry, ExitCodeIsZeroWithoutArguments) {
-  PyrolanSandbox sandbox("entry-no-args");
-  ProgramResult result = sandbox.run({});
-  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.exit_code, on_windows() ? 1 : 3) << result.out << result.err;
   std::string tail = "exit" + text_line_end();
   ASSERT_GE(result.out.size(), tail.size());
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);

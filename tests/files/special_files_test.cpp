@@ -166,14 +166,17 @@ test::ProgramResult run_bounded(const test::PyrolanSandbox& sandbox) {
                            sandbox.options);
 }
 
+// What pyrolan says when its compile script cannot be written.
+const char* const not_started = "error: 3\nCompilation could not be started: the compile script ";
+
 TEST_F(SpecialFiles, PipeInPlaceOfTheCompileScriptFailsTheBuildWithoutHanging) {
   test::PyrolanSandbox sandbox("script-pipe");
   std::string script = script_in_private_folder(sandbox);
   test::ProgramResult made = test::run_program("/usr/bin/mkfifo", {script});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   test::ProgramResult result = run_bounded(sandbox);
-  EXPECT_EQ(result.exit_code, 0) << "124 means it hung: " << result.err;
-  EXPECT_NE(result.out.find("error: 3\nerror: 3\nexit\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.exit_code, 1) << "124 means it hung: " << result.err;
+  EXPECT_NE(result.out.find(not_started), std::string::npos) << result.out;
   EXPECT_TRUE(fs::is_fifo(script));
 }
 
@@ -194,8 +197,8 @@ TEST_F(SpecialFiles, LinkInPlaceOfTheCompileScriptIsNeverFollowed) {
   fs::remove(script);
   fs::create_symlink(elsewhere, script);
   result = run_bounded(sandbox);
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_NE(result.out.find("error: 3\nerror: 3\nexit\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  EXPECT_NE(result.out.find(not_started), std::string::npos) << result.out;
   EXPECT_FALSE(fs::exists(elsewhere));
 }
 

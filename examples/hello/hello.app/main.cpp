@@ -58,5 +58,5 @@ int hello_main() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zbx::program_entry(argc, argv, init_settings, hello_main);
+  return zbx::program_entry(argc, argv, {init_settings, hello_main, nullptr});
 }

@@ -123,6 +123,16 @@ void collect_ended() {
                    g_unreaped.end());
 }
 
+// A parent that ignored SIGCHLD passes that on through exec, and then the
+// system discards every child's exit status: a failed child would look like
+// one that succeeded. The runtime waits for its children, so it wants them.
+void keep_child_statuses() {
+  struct sigaction current;
+  if (sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+    signal(SIGCHLD, SIG_DFL);
+  }
+}
+
 pid_t pid_of(ProcessHandle process) {
   return static_cast<pid_t>(reinterpret_cast<std::intptr_t>(process) - 1);
 }
@@ -170,6 +180,7 @@ bool wait_for(pid_t pid, std::uint32_t& code) {
 }  // namespace
 
 ProcessHandle start_process(char* command_line, WindowShow /*show: no windows here*/) {
+  keep_child_statuses();
   collect_ended();
   if (!program_exists(command_line)) return nullptr;
   const char* argv[] = {"/bin/sh", "-c", command_line, nullptr};
@@ -179,12 +190,13 @@ ProcessHandle start_process(char* command_line, WindowShow /*show: no windows he
   return reinterpret_cast<ProcessHandle>(static_cast<std::intptr_t>(pid) + 1);
 }
 
-std::uint32_t wait_process(ProcessHandle process) {
+bool wait_process(ProcessHandle process, std::uint32_t& code) {
   pid_t pid = pid_of(process);
-  std::uint32_t code = 0;
-  if (!wait_for(pid, code)) return 0;
+  code = 0;
+  bool known = wait_for(pid, code);
   g_unreaped.erase(std::remove(g_unreaped.begin(), g_unreaped.end(), pid), g_unreaped.end());
-  return code;
+  if (!known) code = 0;
+  return known;
 }
 
 void close_process(ProcessHandle /*process*/) { collect_ended(); }

@@ -6,7 +6,10 @@ namespace zbx::platform {
 
 ProcessHandle start_process(char*, WindowShow) { return nullptr; }
 
-std::uint32_t wait_process(ProcessHandle) { return 0; }
+bool wait_process(ProcessHandle, std::uint32_t& code) {
+  code = 0;
+  return false;  // nothing ever starts here
+}
 
 void close_process(ProcessHandle) {}
 

@@ -33,11 +33,13 @@ ProcessHandle start_process(char* command_line, WindowShow show) {
   return info.hProcess;
 }
 
-std::uint32_t wait_process(ProcessHandle process) {
-  WaitForSingleObject(process, INFINITE);
-  DWORD code = 0;
-  if (!GetExitCodeProcess(process, &code)) return 0;
-  return code;
+bool wait_process(ProcessHandle process, std::uint32_t& code) {
+  code = 0;
+  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return false;
+  DWORD status = 0;
+  if (!GetExitCodeProcess(process, &status)) return false;
+  code = status;
+  return true;
 }
 
 void close_process(ProcessHandle process) { CloseHandle(process); }

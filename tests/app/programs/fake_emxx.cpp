@@ -1,8 +1,11 @@
 // A stand-in for the Emscripten driver in pyrolan's tests. It appends what it
 // saw to the file named by FAKE_EMXX_RECORD (its arguments, the variables the
 // compile script hands over, its working folder) and, unless FAKE_EMXX_EXIT
-// names a non-zero exit code, writes the page named after "-o" and the data,
-// script and wasm files beside it, as the real driver does.
+// names a non-zero exit code, writes the page named after "-o" and the
+// script and wasm files beside it, as the real driver does, and the data
+// package when "--preload-file" was given.
+//   FAKE_EMXX_WRITE       "none": nothing is written; "no-wasm": no wasm file
+//   FAKE_EMXX_PAGE_BYTES  the page is padded to this many bytes
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,14 +41,21 @@ int main(int argc, char** argv) {
   if (exit_code != 0) return exit_code;
 
   std::string page;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "-o") page = argv[i + 1];
+  bool preload = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "-o" && i + 1 < argc) page = argv[i + 1];
+    if (std::string(argv[i]) == "--preload-file") preload = true;
   }
-  if (page.empty()) return 0;
+  const char* write = std::getenv("FAKE_EMXX_WRITE");
+  std::string what = write != nullptr ? write : "";
+  if (page.empty() || what == "none") return 0;
   std::string base = page.size() > 4 ? page.substr(0, page.size() - 4) : page;
-  write_text(page, "<html>the page</html>");
+  std::string text = "<html>the page</html>";
+  const char* bytes = std::getenv("FAKE_EMXX_PAGE_BYTES");
+  if (bytes != nullptr && *bytes != 0) text.resize(std::strtoul(bytes, nullptr, 10), ' ');
+  write_text(page, text);
   write_text(base + "js", "// the script");
-  write_text(base + "data", "the data");
-  write_text(base + "wasm", "the code");
+  if (preload) write_text(base + "data", "the data");
+  if (what != "no-wasm") write_text(base + "wasm", "the code");
   return 0;
 }

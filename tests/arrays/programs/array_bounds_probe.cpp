@@ -51,5 +51,5 @@ int probe_main() {
 int main(int argc, char** argv) {
   if (argc > 1) g_mode = argv[1];
   if (argc > 2) g_value = argv[2];
-  return zbx::program_entry(argc, argv, settings, probe_main);
+  return zbx::program_entry(argc, argv, {settings, probe_main, nullptr});
 }

@@ -2,12 +2,15 @@
 //   error_state_probe assert    a failed assertion inside the running program
 //   error_state_probe lines     echo each read_line result as "<length>:<text>|"
 //                               until the empty text; then "done"
+//   error_state_probe returns   the main routine returns 7
+//   error_state_probe tool_end  asks for end code 3, then fails an assertion
 #include <cstdio>
 #include <cstring>
 
 #include "runtime/core/console_io.h"
 #include "runtime/core/error_state.h"
 #include "runtime/program/program_entry.h"
+#include "runtime/program/runtime_lifecycle.h"
 
 namespace {
 
@@ -34,6 +37,12 @@ int probe_main() {
     zbx::print_text("done\n");
     return 0;
   }
+  if (std::strcmp(g_mode, "returns") == 0) return 7;
+  if (std::strcmp(g_mode, "tool_end") == 0) {
+    zbx::set_end_exit_code(3);
+    zbx::assert_value(0);
+    return 0;
+  }
   zbx::print_text("unknown mode\n");
   return 0;
 }
@@ -42,5 +51,5 @@ int probe_main() {
 
 int main(int argc, char** argv) {
   if (argc > 1) g_mode = argv[1];
-  return zbx::program_entry(argc, argv, settings, probe_main);
+  return zbx::program_entry(argc, argv, {settings, probe_main, nullptr});
 }

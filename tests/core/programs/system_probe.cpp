@@ -137,5 +137,5 @@ int main(int argc, char** argv) {
   if (appdata != nullptr && *appdata != 0) zbx::platform::machine_calls().local_appdata_folder = appdata_stand_in;
   int plain = plain_helper();
   if (plain >= 0) return plain;
-  return zbx::program_entry(argc, argv, settings, probe_main);
+  return zbx::program_entry(argc, argv, {settings, probe_main, nullptr});
 }

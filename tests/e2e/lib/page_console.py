@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Load a page in headless Chromium and print what it logs to its console.
 
-usage: page_console.py URL PROFILE_DIR [SECONDS] [LAST_LINE]
+usage: page_console.py URL PROFILE_DIR [SECONDS] [LAST_LINE] [--screenshot PNG] [--page-state JSON]
 
 Talks to Chromium over --remote-debugging-pipe (the DevTools protocol on file
 descriptors 3 and 4), so the page runs in real time: a program that waits
 actively for the clock (as Emscripten's sleep does) works as in a browser,
 which virtual time does not allow. Prints one console text per line, stops
 after LAST_LINE (default "exit") or after SECONDS (default 60), and exits 0
-when LAST_LINE was seen, 1 otherwise.
+when LAST_LINE was seen, 1 otherwise. After LAST_LINE, --screenshot saves
+the page as it shows (an 800 x 1000 window) and --page-state writes the
+page's title, the text of its output area (the element "output") and its
+whole text as JSON.
 """
+import base64
 import json
 import os
 import select
@@ -19,9 +23,16 @@ import time
 
 
 def main():
-    url, profile = sys.argv[1], sys.argv[2]
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
-    last_line = sys.argv[4] if len(sys.argv) > 4 else "exit"
+    args = sys.argv[1:]
+    options = {}
+    for flag in ("--screenshot", "--page-state"):
+        if flag in args:
+            at = args.index(flag)
+            options[flag] = args[at + 1]
+            del args[at:at + 2]
+    url, profile = args[0], args[1]
+    seconds = float(args[2]) if len(args) > 2 else 60.0
+    last_line = args[3] if len(args) > 3 else "exit"
 
     to_browser_r, to_browser_w = os.pipe()
     from_browser_r, from_browser_w = os.pipe()
@@ -73,8 +84,38 @@ def main():
                     return
                 pending += chunk
 
+    # Wait for the answer to request id; None when the time is up.
+    def answer(request, deadline):
+        for message in messages(deadline):
+            if message.get("id") == request:
+                return message
+        return None
+
+    def evaluate(expression, session):
+        reply = answer(send("Runtime.evaluate", {"expression": expression, "returnByValue": True, "awaitPromise": True}, session),
+                       time.time() + 10)
+        return reply["result"]["result"].get("value") if reply else None
+
+    def after_last_line(session):
+        # Let the page paint its last lines before it is looked at.
+        evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))", session)
+        if "--page-state" in options:
+            state = {
+                "title": evaluate("document.title", session),
+                "output": evaluate("(document.getElementById('output') || {}).textContent || ''", session),
+                "text": evaluate("document.body.innerText", session),
+            }
+            with open(options["--page-state"], "w") as out:
+                json.dump(state, out)
+        if "--screenshot" in options:
+            reply = answer(send("Page.captureScreenshot", {"format": "png"}, session), time.time() + 20)
+            if reply and "result" in reply:
+                with open(options["--screenshot"], "wb") as out:
+                    out.write(base64.b64decode(reply["result"]["data"]))
+
     deadline = time.time() + seconds
     seen_last = False
+    session = None
     try:
         targets_asked = send("Target.getTargets")
         attach_asked = None
@@ -85,6 +126,8 @@ def main():
             elif attach_asked is not None and message.get("id") == attach_asked:
                 session = message["result"]["sessionId"]
                 send("Runtime.enable", session=session)
+                send("Emulation.setDeviceMetricsOverride",
+                     {"width": 800, "height": 1000, "deviceScaleFactor": 1, "mobile": False}, session=session)
                 send("Page.navigate", {"url": url}, session=session)
             if message.get("method") == "Runtime.consoleAPICalled":
                 texts = [str(a.get("value", a.get("description", ""))) for a in message["params"]["args"]]
@@ -92,6 +135,7 @@ def main():
                 print(line, flush=True)
                 if line == last_line:
                     seen_last = True
+                    after_last_line(session)
                     break
             if message.get("method") == "Runtime.exceptionThrown":
                 details = message["params"]["exceptionDetails"]

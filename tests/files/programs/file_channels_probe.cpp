@@ -172,5 +172,5 @@ int probe_main() {
 int main(int argc, char** argv) {
   g_argc = argc;
   g_argv = argv;
-  return zbx::program_entry(argc, argv, settings, probe_main);
+  return zbx::program_entry(argc, argv, {settings, probe_main, nullptr});
 }

@@ -53,5 +53,5 @@ int main(int argc, char** argv) {
     zbx::ini_put(arg(3), arg(4), arg(5));
     return 0;
   }
-  return zbx::program_entry(argc, argv, settings, probe_main);
+  return zbx::program_entry(argc, argv, {settings, probe_main, nullptr});
 }

@@ -1,12 +1,11 @@
-#include "runtime/platform/build_script.h"
+#include "app/build_script.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
-namespace zbx::platform {
+#include "app/app_values.h"
+
+namespace zbx::app {
 
 namespace {
 
@@ -20,16 +19,23 @@ bool is_plain_shell_byte(char c) {
 std::string single_quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   out += '\'';
   return out;
 }
 
+// A regular file (or a link to one) that someone may run, as the shell's search wants it.
 bool is_executable_file(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  fs::file_status status = fs::status(path, failed);
+  if (failed || !fs::is_regular_file(status)) return false;
+  fs::perms run = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  return (status.permissions() & run) != fs::perms::none;
 }
 
 }  // namespace
@@ -61,8 +67,7 @@ std::string script_run_command(const std::string& script_path) {
 const char* tool_file_name() { return "pyrolan"; }
 
 std::string default_sdk_folder() {
-  const char* path = std::getenv("PATH");
-  std::string rest = path != nullptr ? path : "";
+  std::string rest = variable("PATH").c_str();
   while (!rest.empty()) {
     std::size_t cut = rest.find(':');
     std::string folder = rest.substr(0, cut);
@@ -70,10 +75,26 @@ std::string default_sdk_folder() {
     if (folder.empty()) folder = ".";  // an empty entry means the current directory
     if (is_executable_file(folder + "/em++")) return folder;
   }
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/emsdk";
+  return std::string(variable("HOME").c_str()) + "/emsdk";
 }
 
 bool script_folder_from_temp_variable() { return false; }
 
-}  // namespace zbx::platform
+char native_separator() { return '/'; }
+
+bool is_absolute_path(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+const char* sdk_variable_reference() { return "$EMSDK"; }
+
+const char* sdk_install_hint() {
+  return "\nor install your distribution's emscripten package (Debian, Ubuntu: sudo apt-get install "
+         "emscripten)\n";
+}
+
+std::string variable_setting(const std::string& name, const std::string& value) {
+  return "export " + name + "=" + quote_script_argument(value);
+}
+
+const char* example_project_folder() { return "/home/you/games/Dragon"; }
+
+}  // namespace zbx::app

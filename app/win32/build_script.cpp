@@ -1,8 +1,8 @@
-#include "runtime/platform/build_script.h"
+#include "app/build_script.h"
 
 #include <cstring>
 
-namespace zbx::platform {
+namespace zbx::app {
 
 const char* compile_script_name() { return "compile_html5.bat"; }
 
@@ -48,4 +48,21 @@ std::string default_sdk_folder() { return "C:\\Program Files\\Emscripten"; }
 
 bool script_folder_from_temp_variable() { return true; }
 
-}  // namespace zbx::platform
+char native_separator() { return '\\'; }
+
+bool is_absolute_path(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return true;  // a drive, also "C:name" (that drive's folder)
+  return !path.empty() && (path[0] == '\\' || path[0] == '/');
+}
+
+const char* sdk_variable_reference() { return "%EMSDK%"; }
+
+const char* sdk_install_hint() { return ""; }
+
+std::string variable_setting(const std::string& name, const std::string& value) {
+  return "set " + name + "=" + value;  // set takes the rest of the line as it stands
+}
+
+const char* example_project_folder() { return "C:\\games\\Dragon"; }
+
+}  // namespace zbx::app

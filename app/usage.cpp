@@ -1,0 +1,56 @@
+#include "app/usage.h"
+
+#include <string>
+
+#include "app/build_script.h"
+#include "runtime/zbx.h"
+
+namespace zbx::app {
+
+CommandKind command_kind(StringArray& words) {
+  if (words.size1 <= 1) return CommandKind::bare;
+  if (words.size1 > 2) return CommandKind::build;
+  const RtString& only = element(words, 1);
+  if (only == "-h" || only == "--help") return CommandKind::help;
+  if (only == "--version") return CommandKind::version;
+  return CommandKind::build;
+}
+
+RtString usage_text() {
+  std::string folder = example_project_folder();
+  std::string name = folder.substr(folder.find_last_of("/\\") + 1);
+  // The text as it shows, one line of it per source line.
+  // clang-format off
+  std::string text =
+      "pyrolan builds the HTML5 version of a Zembrix project with Emscripten's em++.\n"
+      "\n"
+      "usage: pyrolan EM++ARGUMENTS...   build; the arguments go to em++ as they are\n"
+      "       pyrolan --help | -h        this text\n"
+      "       pyrolan --version          the version\n"
+      "\n"
+      "Environment:\n"
+      "  PROJECT_PATH  the project folder (a relative one counts from the current folder)\n"
+      "  PROJECT_NAME  the project's name\n"
+      "  EMSDK         the Emscripten SDK folder (unset: " + default_sdk_folder() + ")\n"
+      "\n"
+      "The project:\n"
+      "  <PROJECT_PATH>/<PROJECT_NAME>.app/        the sources; em++ runs here\n"
+      "  <PROJECT_PATH>/<PROJECT_NAME>.app/Media/  files the program opens as Media/...,\n"
+      "                                            preloaded into the page\n"
+      "\n"
+      "Example:\n"
+      "  " + variable_setting("PROJECT_PATH", folder) + "\n"
+      "  " + variable_setting("PROJECT_NAME", name) + "\n"
+      "  pyrolan -O2 -o output.html main.cpp\n"
+      "\n"
+      "The page lands in <PROJECT_PATH>/distribute/HTML5 as <PROJECT_NAME>.html, with\n"
+      "its .js, .wasm and .data files beside it (-o output.html names it after the\n"
+      "project). Exit status: 0 when the page was built and distributed, em++'s own\n"
+      "when it failed, 1 for every other failure, 2 without arguments.\n";
+  // clang-format on
+  return RtString(text.c_str());
+}
+
+RtString version_text() { return RtString("pyrolan " PYROLAN_VERSION "\n"); }
+
+}  // namespace zbx::app
