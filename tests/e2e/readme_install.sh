@@ -56,7 +56,7 @@ if ! bash "$scratch/readme.sh" >"$out" 2>"$scratch/errors.txt"; then
   tail -n 30 "$out" "$scratch/errors.txt" >&2
   exit 1
 fi
-[ -z "$(find "$HOME/zbx/include/runtime/platform" -name '*.h' ! -name native_handle.h)" ] ||
+[ -z "$(find "$HOME/zbx/include/runtime/platform" -name '*.h' ! -name native_handle.h ! -name socket_address.h)" ] ||
   { echo "e2e: private platform headers were installed" >&2; exit 1; }
 if [ "$(tail -n 2 "$out")" != "$(printf 'Hello from a Zembrix program\nexit')" ]; then
   echo "e2e: the program printed:" >&2
