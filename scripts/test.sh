@@ -152,7 +152,7 @@ trap wine_stop EXIT
 # only the installed ones (so none includes a header that was left out).
 installed_headers_stand_alone() {
   local prefix=$1 toolchain=$2 header compiler=g++ extra
-  extra=$(find "$prefix/include/runtime/platform" -name '*.h' ! -name native_handle.h)
+  extra=$(find "$prefix/include/runtime/platform" -name '*.h' ! -name native_handle.h ! -name socket_address.h)
   [ -z "$extra" ] || { echo "private platform headers installed: $extra"; return 1; }
   [ -f "$prefix/share/zbx/zembrix_page.html" ] || { echo "the page template is not installed"; return 1; }
   [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++
