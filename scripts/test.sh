@@ -155,7 +155,7 @@ installed_headers_stand_alone() {
   extra=$(find "$prefix/include/runtime/platform" -name '*.h' ! -name native_handle.h ! -name socket_address.h)
   [ -z "$extra" ] || { echo "private platform headers installed: $extra"; return 1; }
   [ -f "$prefix/share/zbx/zembrix_page.html" ] || { echo "the page template is not installed"; return 1; }
-  [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++
+  [ -n "$toolchain" ] && compiler=x86_64-w64-mingw32-g++-posix  # the toolchain's own: std::mutex needs the posix thread model
   for header in $(cd "$prefix/include" && find runtime -name '*.h' | sort); do
     echo "#include \"$header\"" | $compiler -std=c++17 -fsyntax-only -I "$prefix/include" -x c++ - ||
       { echo "installed header does not stand alone: $header"; return 1; }
