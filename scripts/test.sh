@@ -18,7 +18,8 @@
 #
 # Settings (environment):
 #   ZBX_TEST_JOBS       parallel jobs (default: the number of processors)
-#   ZBX_FUZZ_SECONDS    time per fuzzer (default 20)
+#   ZBX_FUZZ_SECONDS    time per fuzzer (unset: 20, cut so the fuzz step stays
+#                       within ZBX_FUZZ_BUDGET seconds, default 180; see scripts/fuzz.sh)
 #   ZBX_SKIP            space-separated steps to leave out, e.g. "fuzz e2e"
 #   WINEPREFIX          the Wine prefix (default: build/wine, private to this script)
 set -u -o pipefail
@@ -28,7 +29,6 @@ cd "$repo" || exit 1
 build=$repo/build
 logs=$build/test-logs
 jobs=${ZBX_TEST_JOBS:-$(nproc 2>/dev/null || echo 4)}
-fuzz_seconds=${ZBX_FUZZ_SECONDS:-20}
 skip=" ${ZBX_SKIP:-} "
 mkdir -p "$logs"
 
@@ -213,44 +213,10 @@ run_benchmarks() {
 }
 
 # --- fuzzers ----------------------------------------------------------------------
+# scripts/fuzz.sh builds them and runs them in batches of ZBX_TEST_JOBS.
 
-build_fuzzers() {
-  CC=clang CXX=clang++ cmake -S "$repo" -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZBX_BUILD_FUZZ=ON -DZBX_BUILD_TESTS=OFF -DZBX_WERROR=ON && cmake --build "$build/fuzz" -j "$jobs" --target zbx_fuzzers
-}
-
-# All fuzzers at once, each for fuzz_seconds; a corpus per fuzzer in the build
-# folder, seeded from fuzz/corpus/<name> when that exists.
-run_fuzzers() {
-  local fuzzer name pids=() names=() status=0 i
-  for fuzzer in "$build/fuzz/bin/"*_fuzz; do
-    [ -x "$fuzzer" ] || continue
-    name=$(basename "$fuzzer")
-    local corpus=$build/fuzz/corpus/$name
-    mkdir -p "$corpus" "$build/fuzz/artifacts/$name"
-    local seeds=()
-    [ -d "$repo/fuzz/corpus/$name" ] && seeds=("$repo/fuzz/corpus/$name")
-    "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$build/fuzz/artifacts/$name/" "$corpus" "${seeds[@]}" \
-      >"$logs/fuzz-$name.log" 2>&1 </dev/null &
-    pids+=($!)
-    names+=("$name")
-  done
-  if [ ${#pids[@]} -eq 0 ]; then
-    echo "no fuzzers"
-    return 0
-  fi
-  for i in "${!pids[@]}"; do
-    if wait "${pids[$i]}"; then
-      echo "${names[$i]}: $(grep -E '^stat::number_of_executed_units' "$logs/fuzz-${names[$i]}.log")"
-    else
-      echo "${names[$i]}: FAILED (log: $logs/fuzz-${names[$i]}.log)"
-      tail -n 40 "$logs/fuzz-${names[$i]}.log"
-      status=1
-    fi
-  done
-  return $status
-}
+build_fuzzers() { bash "$repo/scripts/fuzz.sh" build; }
+run_fuzzers() { bash "$repo/scripts/fuzz.sh" run; }
 
 # --- the release kit ------------------------------------------------------------------
 

@@ -40,12 +40,13 @@ bool cache_holds_whole(RtFile& file) {
   bool whole = true;
   for (std::int64_t got; whole && (got = file.read_up_to(chunk, sizeof chunk)) > 0;) {
     for (std::int64_t i = 0; i < got && whole; ++i) {
-      if (chunk[i] == '\n') {
+      if (lines == line_file_lines) {
+        whole = false;  // any byte after the 256th line feed starts a line beyond the last slot, an empty one too
+      } else if (chunk[i] == '\n') {
         ++lines;
         line_bytes = 0;
-      } else if (chunk[i] == 0 || ++line_bytes > static_cast<std::int64_t>(max_line_chars) ||
-                 (line_bytes == 1 && lines == line_file_lines)) {
-        whole = false;  // a zero byte, a line too long, or a line beyond the last slot
+      } else if (chunk[i] == 0 || ++line_bytes > static_cast<std::int64_t>(max_line_chars)) {
+        whole = false;  // a zero byte or a line too long
       }
     }
   }

@@ -3,6 +3,7 @@
 // temporary folder can be pointed at a test folder).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,6 +100,23 @@ TEST(TraceLog, LeavesANonEmptyDirectoryAndStillEnds) {
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
   EXPECT_TRUE(fs::is_directory(sandbox.trace_log()));
   EXPECT_EQ(read_file(sandbox.trace_log() + "/keep.txt"), "kept");
+}
+
+// A log the system refuses to open (a full or read-only temporary folder)
+// costs the run nothing: start-up goes on, every line is tried five times
+// and dropped, and the program ends normally.
+TEST(TraceLog, StartUpGoesOnWhenTheLogCannotBeOpened) {
+  PyrolanSandbox sandbox("trace-refused");
+  ProgramResult result = run_program("trace_log_probe", {"start-unlogged"}, sandbox.options);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  int refused = -1;
+  ASSERT_EQ(std::sscanf(result.out.c_str(), "started, %d refused opens", &refused), 1) << result.out;
+  EXPECT_GE(refused, 5 * 10);  // the ten start-up lines at least, five attempts each
+  EXPECT_EQ(refused % 5, 0);
+  const std::string tail = "exit" + text_line_end();
+  ASSERT_GE(result.out.size(), tail.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+  EXPECT_FALSE(path_exists(sandbox.trace_log()));
 }
 
 TEST(TraceLog, LivesInTheTemporaryFolder) {

@@ -248,6 +248,9 @@ TEST_F(LineFiles, AFileTheCacheCannotHoldWholeIsNeverWrittenBack) {
   } cases[] = {
       {"300 lines", numbered_lines(300)},
       {"257 lines", std::string(256, '\n') + "x"},
+      // An empty 257th line must not hide the lines after it.
+      {"an empty 257th line, then more", numbered_lines(256) + "\nkept\r\n"},
+      {"257 lines, the last one empty", std::string(257, '\n')},
       {"a line of 2000 bytes", "first\r\n" + std::string(2000, 'w') + "\r\nlast\r\n"},
       {"a line of 1024 bytes", std::string(1024, 'w') + "\n"},
       {"1023 bytes and CR LF", std::string(1023, 'w') + "\r\n"},

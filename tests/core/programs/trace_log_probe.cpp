@@ -3,13 +3,29 @@
 //   append TEXT     append TEXT
 //   null            append a null text
 //   held TEXT       append TEXT while this process holds the log open exclusively
+//   start-unlogged  start the runtime while every open of the log is refused,
+//                   print "started, N refused opens" and end it (it prints "exit")
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "runtime/core/path_separators.h"
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/native_file.h"
+#include "runtime/program/runtime_lifecycle.h"
 #include "runtime/program/trace_log.h"
+
+namespace {
+
+int refused_opens = 0;
+
+// The log is the only file the runtime opens this way at start-up and shutdown.
+zbx::platform::NativeHandle refuse_open(const char*) {
+  ++refused_opens;
+  return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -29,6 +45,12 @@ int main(int argc, char** argv) {
       }
       zbx::append_error_log(argv[++i]);
       zbx::platform::close_handle(holder);
+    } else if (command == "start-unlogged") {
+      zbx::platform::file_calls().open_append_own = &refuse_open;
+      zbx::runtime_start(nullptr, "trace_log_probe");
+      std::printf("started, %d refused opens\n", refused_opens);
+      std::fflush(stdout);
+      zbx::runtime_end();  // ends the process
     } else {
       std::fprintf(stderr, "trace_log_probe: unknown command %s\n", command.c_str());
       return 100;
