@@ -71,11 +71,15 @@ class Browser:
         return self.next_id
 
     def _read(self, deadline):
-        """Take in what arrives until deadline; False when the pipe closed."""
+        """Take in what has arrived, or wait for more until deadline; False when the pipe closed."""
         while True:
+            taken = False
             while b"\0" in self.pending:
                 raw, self.pending = self.pending.split(b"\0", 1)
                 self._take(json.loads(raw))
+                taken = True
+            if taken:
+                return True
             left = deadline - time.time()
             if left <= 0:
                 return True
@@ -86,8 +90,6 @@ class Browser:
             if not chunk:
                 return False
             self.pending += chunk
-            if b"\0" in self.pending:
-                return True
 
     def _take(self, message):
         if "id" in message:
