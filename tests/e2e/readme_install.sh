@@ -56,8 +56,14 @@ if ! bash "$scratch/readme.sh" >"$out" 2>"$scratch/errors.txt"; then
   tail -n 30 "$out" "$scratch/errors.txt" >&2
   exit 1
 fi
-[ -z "$(find "$HOME/zbx/include/runtime/platform" -name '*.h' ! -name native_handle.h)" ] ||
-  { echo "e2e: private platform headers were installed" >&2; exit 1; }
+# The platform layer stays private: only headers that installed headers include go along.
+for header in "$HOME/zbx/include/runtime/platform/"*.h; do
+  name="runtime/platform/$(basename "$header")"
+  grep -rqF --include='*.h' "#include \"$name\"" "$HOME/zbx/include" ||
+    { echo "e2e: private platform header installed: $name" >&2; exit 1; }
+done
+[ -f "$HOME/zbx/include/runtime/platform/native_handle.h" ] ||
+  { echo "e2e: the native handle types were not installed" >&2; exit 1; }
 if [ "$(tail -n 2 "$out")" != "$(printf 'Hello from a Zembrix program\nexit')" ]; then
   echo "e2e: the program printed:" >&2
   tail -n 5 "$out" >&2
