@@ -65,4 +65,6 @@ void init_settings() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return zbx::program_entry(argc, argv, {init_settings, frames_main, kRoutines}); }
+int main(int argc, char** argv) {
+  return zbx::program_entry(argc, argv, {init_settings, frames_main, kRoutines});
+}

@@ -21,4 +21,6 @@ void init_settings() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return zbx::program_entry(argc, argv, {init_settings, held_main, nullptr}); }
+int main(int argc, char** argv) {
+  return zbx::program_entry(argc, argv, {init_settings, held_main, nullptr});
+}
