@@ -102,10 +102,7 @@ RtString& compile_script_path(RtString& out) {
   RtString folder;
   folder_with_slashes(folder, temp);
   folder.append_text("/zembrix");
-  RtString native;
-  to_native(native, folder);
-  create_dir(native);  // an existing folder is no error
-  out.assign(native);
+  to_native(out, folder);
   out.append_char(native_separator());
   out.append_text(compile_script_name());
   return out;
@@ -115,8 +112,17 @@ bool write_compile_script(const RtString& script_path, const RtString& sdk_folde
   std::string lines[5];
   compile_script_prologue(sdk_folder.c_str(), lines);
   lines[4] = command.c_str();
-  bool opened = open_channel(script_channel, script_path, 0);
-  if (!opened) return false;  // error 3 is printed; the caller says what it means
+  // Only in a folder of our own: where another user can write, they could
+  // swap the script between its writing and its start. An existing folder is
+  // no error unless others can use it.
+  std::string path = script_path.c_str();
+  RtString folder(path.substr(0, path.find_last_of(native_separator())).c_str());
+  if (!create_private_dir(folder)) {
+    raise_error(kErrorNoSuchFile);
+    return false;
+  }
+  // Never through a link or into a pipe; error 3 is printed, the caller says what it means.
+  if (!open_channel_own(script_channel, script_path)) return false;
   for (const std::string& line : lines) {
     // A line that cannot be written ends the run (a fatal channel error).
     channel_write_text(script_channel, RtString((line + compile_script_line_end()).c_str()));

@@ -44,12 +44,14 @@ RtString& media_argument(RtString& out, const Project& project);
 void build_compile_request(CompileRequest& request, const Project& project,
                            const RtString& command_line_text);
 
-// The script's path (native form): the temporary folder's "zembrix" folder,
-// created when missing, and the script's name.
+// The script's path (native form): the temporary folder's "zembrix" folder
+// and the script's name.
 RtString& compile_script_path(RtString& out);
 
-// Write the five-line script through file channel 1. False, after the
-// channel's error 3, when the script cannot be created; a line that cannot be
+// Write the five-line script through file channel 1, creating its folder when
+// missing. False, after error 3, when the folder cannot be had or others can
+// use it (so nobody can swap the script), or when the script cannot be
+// created (a link or a special file is never written); a line that cannot be
 // written ends the run through the channel's fatal error.
 bool write_compile_script(const RtString& script_path, const RtString& sdk_folder, const RtString& command);
 

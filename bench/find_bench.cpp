@@ -85,7 +85,7 @@ void BM_std_search_horspool(benchmark::State& state) {
 void needle_sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"alphabet", "needle"});
   for (int alphabet : {0, 1})
-    for (int length : {1, 4, 16, 64}) b->Args({alphabet, length});
+    for (int length : {1, 2, 4, 8, 16, 32, 64}) b->Args({alphabet, length});
 }
 
 }  // namespace

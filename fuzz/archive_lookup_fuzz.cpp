@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
@@ -18,16 +19,26 @@ namespace {
 
 const char* const kNames[] = {"a", "A.TXT", "media/a.txt", "sprite.png", "x", "", "dir/"};
 
-std::string archive_file() {
+void remove_scratch();
+
+// The scratch file of this process, made on first use; removed at exit.
+const std::string& archive_file() {
   static const std::string path = [] {
-    std::string folder = zbx::platform::temp_folder();
-    for (char& c : folder) {
-      if (c == '\\') c = '/';
+    std::string file = zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "archive-lookup-fuzz", "archive.bin");
+    if (file.empty()) {
+      std::fprintf(stderr, "archive_lookup_fuzz: no folder of its own in the temporary folder\n");
+      std::exit(1);
     }
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder + "zbx_archive_lookup_fuzz.bin";
+    return file;
   }();
+  static const bool cleanup_registered = std::atexit(remove_scratch) == 0;  // runs before path goes
+  (void)cleanup_registered;
   return path;
+}
+
+void remove_scratch() {
+  zbx::delete_path(archive_file().c_str());
+  zbx::delete_path(zbx::fuzz::scratch_folder_of(archive_file()).c_str());
 }
 
 }  // namespace

@@ -52,4 +52,10 @@ void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std
   raise_fatal(kErrorOutOfBounds);  // comes back only when an end is already under way
 }
 
+int plain_bounds_failure(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4,
+                         std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, int times) {
+  fail_bounds(size1, size2, size3, size4, i, j, k, l, false, times);
+  return 0;
+}
+
 }  // namespace zbx::detail

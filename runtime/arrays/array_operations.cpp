@@ -94,18 +94,20 @@ std::int32_t split_text(const RtString& text, RtArray<RtString>& array, const ch
     for (const char* p = delimiters; *p != 0; ++p) is_delimiter[static_cast<unsigned char>(*p)] = true;
 
   const char* bytes = text.data();
-  std::int32_t length = text.length();
-  std::int32_t pos = 0;
+  // 64-bit positions: stepping past the last byte of a text of 2^31 - 1 bytes
+  // must not wrap round.
+  const std::int64_t length = text.length();
+  std::int64_t pos = 0;
   while (pos < length) {
     if (skip_empty) {
       while (pos < length && is_delimiter[static_cast<unsigned char>(bytes[pos])]) ++pos;
       if (pos == length) break;
     }
-    std::int32_t end = pos;
+    std::int64_t end = pos;
     while (end < length && !is_delimiter[static_cast<unsigned char>(bytes[end])]) ++end;
     RtString* slot = grow_by_one(array);
     if (slot == nullptr) break;
-    slot->assign_bytes(bytes + pos, end - pos);
+    slot->assign_bytes(bytes + pos, static_cast<std::int32_t>(end - pos));
     pos = end + 1;  // past the delimiter; a delimiter as the last byte ends the scan here
   }
   return array.size1;

@@ -28,7 +28,7 @@ namespace {
 // null after error 7. size receives string_capacity(n).
 RtString* allocate_string_block(std::int64_t n, std::int64_t& room, std::int64_t& size) {
   size = string_capacity(n > 0 ? n : 0);
-  if (room < size || room > kMaxStringElements) room = size;
+  room = string_room(size, room);
   void* block = nullptr;
   if (size <= kMaxStringElements)
     block = ::operator new(sizeof(StringBlockHeader) + static_cast<std::size_t>(room) * sizeof(RtString),

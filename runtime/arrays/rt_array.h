@@ -29,12 +29,22 @@
 
 // The bounds test is expected to pass; the failure path is kept out of the
 // loop so that an access costs no more than the test (GCC and Clang).
+//   ZBX_ARRAY_COLD          a failure path of its own, out of line
+//   ZBX_ARRAY_COLD_INLINE   a failure path inlined where it is taken, placed apart
+//   ZBX_ARRAY_READS_ONLY    see detail::plain_bounds_failure
+//   ZBX_ARRAY_KEEP(x)       x counts as used, so a call giving it is never dropped
 #if defined(__GNUC__) || defined(__clang__)
 #define ZBX_ARRAY_LIKELY(x) __builtin_expect(!!(x), 1)
 #define ZBX_ARRAY_COLD __attribute__((noinline, cold))
+#define ZBX_ARRAY_COLD_INLINE __attribute__((cold))
+#define ZBX_ARRAY_READS_ONLY __attribute__((pure, cold))
+#define ZBX_ARRAY_KEEP(x) __asm__ volatile("" : : "r"(x))
 #else
 #define ZBX_ARRAY_LIKELY(x) (x)
 #define ZBX_ARRAY_COLD
+#define ZBX_ARRAY_COLD_INLINE
+#define ZBX_ARRAY_READS_ONLY
+#define ZBX_ARRAY_KEEP(x) static_cast<void>(x)
 #endif
 
 namespace zbx {
@@ -132,7 +142,7 @@ constexpr std::int64_t storage_extent(std::int32_t size) noexcept { return size 
 // Indices below this are valid along a further dimension: 1 for an unused
 // dimension (only index 0), none for a negative size.
 constexpr std::uint32_t index_limit(std::int32_t size) noexcept {
-  return size > 0 ? static_cast<std::uint32_t>(size) : (size == 0 ? 1u : 0u);
+  return size > 0 ? static_cast<std::uint32_t>(size) : static_cast<std::uint32_t>(size == 0);
 }
 
 // Storage for n elements could not be had: error 7 and the end of the runtime.
@@ -208,6 +218,19 @@ void report_shape_bounds(std::int32_t size1, std::int32_t size2, std::int32_t si
 void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4, std::int32_t i,
                  std::int32_t j, std::int32_t k, std::int32_t l, bool first_only, int times);
 
+// fail_bounds for the plain kinds; returns 0. Declared to the compiler as
+// only reading memory, which holds wherever the program can go on from it:
+// without an end under way it does not come back, and with one it changes
+// only the error state (read through calls) and the trace and report output.
+// So an access in a loop does not make the compiler read the array's fields
+// again after every element: they stay in registers, and the test of an index
+// that does not change in the loop leaves the loop. What it writes before the
+// end still reaches memory first (it reads memory). ZBX_ARRAY_KEEP keeps the
+// call even where the element read is unused.
+ZBX_ARRAY_READS_ONLY int plain_bounds_failure(std::int32_t size1, std::int32_t size2, std::int32_t size3,
+                                              std::int32_t size4, std::int32_t i, std::int32_t j, std::int32_t k,
+                                              std::int32_t l, int times);
+
 // The element a bad access yields when the end is already under way: one
 // shared value per kind, reset on every use so it always reads 0 or empty.
 template <typename T>
@@ -218,13 +241,21 @@ T& dummy_element() {
 }
 
 template <typename T>
-ZBX_ARRAY_COLD T& bounds_failure(const RtArray<T>& a, int indices, std::int32_t i, std::int32_t j, std::int32_t k,
-                  std::int32_t l) {
-  constexpr bool strings = std::is_same<T, RtString>::value;
-  // The two-index access of the plain kinds writes its report three times.
-  int times = (indices == 2 && !strings) ? 3 : 1;
-  fail_bounds(a.size1, a.size2, a.size3, a.size4, i, j, k, l, strings, times);
+ZBX_ARRAY_COLD T& string_bounds_failure(const RtArray<T>& a, std::int32_t i) {
+  fail_bounds(a.size1, a.size2, a.size3, a.size4, i, 0, 0, 0, true, 1);
   return dummy_element<T>();
+}
+
+template <typename T>
+ZBX_ARRAY_COLD_INLINE T& bounds_failure(const RtArray<T>& a, int indices, std::int32_t i, std::int32_t j,
+                                        std::int32_t k, std::int32_t l) {
+  if constexpr (is_plain_element<T>) {
+    // The two-index access of the plain kinds writes its report three times.
+    ZBX_ARRAY_KEEP(plain_bounds_failure(a.size1, a.size2, a.size3, a.size4, i, j, k, l, indices == 2 ? 3 : 1));
+    return dummy_element<T>();  // a store the compiler sees: to the dummy, not the array
+  } else {
+    return string_bounds_failure(a, i);  // texts report the first dimension only, once
+  }
 }
 
 }  // namespace detail
@@ -264,10 +295,13 @@ std::int32_t dimension_exact(RtArray<T>& array, std::int32_t a, std::int32_t b =
 // A bad access reports, raises error 9 and ends the runtime; when an end is
 // already under way it yields a shared element reading 0 or empty instead.
 
+// The tests are joined with & rather than &&: one branch per access, and the
+// parts that do not change in a loop are computed once before it.
+
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY(a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)))
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1))))
     return a.data[i];
   return detail::bounds_failure(a, 1, i, 0, 0, 0);
 }
@@ -275,8 +309,8 @@ inline T& element(RtArray<T>& a, std::int32_t i) {
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY(a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1) &&
-                       static_cast<std::uint32_t>(j) < detail::index_limit(a.size2) && (a.size3 | a.size4) >= 0))
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
+                       (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) & ((a.size3 | a.size4) >= 0)))
     return a.data[i + j * a.stride1];
   return detail::bounds_failure(a, 2, i, j, 0, 0);
 }
@@ -284,9 +318,9 @@ inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j) {
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY(a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1) &&
-                       static_cast<std::uint32_t>(j) < detail::index_limit(a.size2) &&
-                       static_cast<std::uint32_t>(k) < detail::index_limit(a.size3)))
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
+                       (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) &
+                       (static_cast<std::uint32_t>(k) < detail::index_limit(a.size3))))
     return a.data[i + j * a.stride1 + k * a.stride2];
   return detail::bounds_failure(a, 3, i, j, k, 0);
 }
@@ -294,10 +328,10 @@ inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k)
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY(a.data != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1) &&
-                       static_cast<std::uint32_t>(j) < detail::index_limit(a.size2) &&
-                       static_cast<std::uint32_t>(k) < detail::index_limit(a.size3) &&
-                       static_cast<std::uint32_t>(l) < detail::index_limit(a.size4)))
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
+                       (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) &
+                       (static_cast<std::uint32_t>(k) < detail::index_limit(a.size3)) &
+                       (static_cast<std::uint32_t>(l) < detail::index_limit(a.size4))))
     return a.data[i + j * a.stride1 + k * a.stride2 + l * a.stride3];
   return detail::bounds_failure(a, 4, i, j, k, l);
 }
@@ -355,6 +389,14 @@ bool replace_string_storage(RtArray<RtString>& array, std::int32_t a, std::int32
                             std::int32_t d);
 
 namespace detail {
+// The room a string block of size texts keeps for wanted texts: at least
+// size, and near the element limit capped there rather than dropped, so the
+// last appends before the limit still grow in place.
+constexpr std::int64_t string_room(std::int64_t size, std::int64_t wanted) noexcept {
+  if (wanted > kMaxStringElements) wanted = kMaxStringElements;
+  return wanted < size ? size : wanted;
+}
+
 // New string storage for string_capacity(n) empty texts, or null after error 7
 // (and the end of the runtime, when it comes back). capacity receives its
 // size. The block may reserve room for up to `room` elements (at least the

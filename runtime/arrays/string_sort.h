@@ -10,8 +10,8 @@ namespace zbx {
 using StringCompare = double (*)(const RtString& a, const RtString& b);
 
 // Sort first..last (both included) in place with compare; texts are exchanged,
-// never copied. A quicksort whose pivot is the element at last, compared by
-// position. Not stable: equal texts may come out in any order.
+// never copied. n log n comparisons for every input, a stack of log n. Not
+// stable: equal texts may come out in any order.
 void sort_strings(RtString* first, RtString* last, StringCompare compare);
 
 // The listing's order: bytes compared as unsigned values after A-Z become

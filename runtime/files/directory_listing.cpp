@@ -17,15 +17,15 @@ namespace zbx {
 
 namespace {
 
-// A list of names that grows in blocks: room for 512 first, then for
-// 128 x (n / 128 + 1) when n names are needed, so a large folder does not
-// reallocate per entry.
+// A list of names: room for 512 first, then growing by half its size each
+// time, so a large folder moves its names a few times in all rather than at
+// every 128 (which made listing n names cost n^2 / 256 moves). The room is
+// the listing's own; the array a program gets has the string capacity rule.
 struct NameList {
   std::vector<RtString> names;
 
   void add(const char* name) {
-    std::size_t n = names.size() + 1;
-    if (n > names.capacity()) names.reserve(n <= 512 ? 512 : 128 * (n / 128 + 1));
+    if (names.size() == names.capacity()) names.reserve(names.empty() ? 512 : names.size() + names.size() / 2);
     names.emplace_back(name);
   }
   void sort() {

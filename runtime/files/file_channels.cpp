@@ -1,6 +1,7 @@
 #include "runtime/files/file_channels.h"
 
 #include <cstring>
+#include <new>
 
 #include "runtime/core/error_state.h"
 #include "runtime/files/media_archive.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr int channel_count = 8;
 constexpr int error_file = kErrorNoSuchFile;    // a failed open, read or write
 constexpr int error_range = kErrorOutOfMemory;  // a channel number out of range
+constexpr int error_memory = kErrorOutOfMemory;  // a text read whose result cannot be stored
 
 // The channel table; constant-initialised, so every slot is closed before
 // any static constructor runs.
@@ -123,6 +125,17 @@ bool open_channel(int ch, const RtString& path, int mode) {
 
 bool open_channel(int ch, const char* path, int mode) { return open_channel(ch, RtString(path), mode); }
 
+bool open_channel_own(int ch, const RtString& path) {
+  clear_error();
+  if (!in_range(ch)) {
+    raise_error(error_range);
+    return false;
+  }
+  RtFile& file = slot(ch);
+  if (!file.open_write_own(path.c_str())) raise_error(error_file);
+  return file.is_open();
+}
+
 void close_channel(int ch) {
   clear_error();
   if (RtFile* file = checked_slot(ch)) file->close();
@@ -224,8 +237,23 @@ RtString& channel_read_text(RtString& out, int ch, std::int32_t n) {
     make_empty(out);
     return out;
   }
-  std::uint32_t room = static_cast<std::uint32_t>(n) + 32;
-  out.reserve(room, false);
+  // A native read delivers all n bytes or fails, so a count beyond what is
+  // left of the file (a length field of a data file, say) fails at once,
+  // without reserving it first. A memory file pads its end with zeros: there
+  // the count is the result's size.
+  if (file->handle != nullptr && n > file->file_size() - file->position) {
+    make_empty(out);
+    fatal(error_file);
+    return out;
+  }
+  std::uint32_t room = n < 0x7FFFFFFF - 32 ? static_cast<std::uint32_t>(n) + 32 : 0x7FFFFFFFu;
+  try {
+    out.reserve(room, false);
+  } catch (const std::bad_alloc&) {
+    make_empty(out);
+    fatal(error_memory);
+    return out;
+  }
   std::memset(out.data(), 0, room);
   if (file->read(out.data(), n)) {
     out.set_length(n);  // zero bytes inside count: the length is n

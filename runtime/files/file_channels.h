@@ -42,6 +42,12 @@ RtFile* channel_file(int ch) noexcept;
 bool open_channel(int ch, const RtString& path, int mode);
 bool open_channel(int ch, const char* path, int mode);
 
+// open_channel with mode 0 for one of the runtime's own files, such as the
+// compile script in the temporary folder: only a regular file is opened and
+// a link is never followed (RtFile::open_write_own), so a pipe, a device or a
+// link planted under that name makes the open fail (error 3).
+bool open_channel_own(int ch, const RtString& path);
+
 // clear_error, then close channel ch. Out of range: fatal 7.
 void close_channel(int ch);
 
@@ -81,7 +87,9 @@ double channel_read_line_number(int ch);  // the line read by the text-to-real r
 int channel_read_line_integer(int ch);    // the line read by the text-to-int rules
 
 // Exactly n bytes (zero bytes kept; a memory file's missing tail reads as
-// zeros). n <= 0 gives the empty text and touches no channel.
+// zeros). n <= 0 gives the empty text and touches no channel. A native file
+// with fewer than n bytes left fails (fatal 3) before anything is reserved;
+// a result that cannot be stored is fatal 7 ("out of memory").
 RtString& channel_read_text(RtString& out, int ch, std::int32_t n);
 
 // --- typed writes (out of range: fatal 7; a failed write, also to a closed or

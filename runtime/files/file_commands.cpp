@@ -47,6 +47,8 @@ bool dir_exists(const RtString& path) { return is_directory(path.c_str()); }
 
 bool create_dir(const RtString& path) { return make_directory(path.c_str()); }
 
+bool create_private_dir(const RtString& path) { return make_private_directory(path.c_str()); }
+
 int remove_path(const RtString& path) { return delete_path(path.c_str()); }
 
 // --- the current directory ---------------------------------------------------------
@@ -102,7 +104,8 @@ void copy_file(const RtString& from, const RtString& to) {
   if (!copy_chunks(source, destination)) {
     source.close();
     destination.close();
-    delete_path(to.c_str());  // no half-copied file stays behind
+    delete_path(to.c_str());   // no half-copied file stays behind
+    raise_error(kErrorNoSuchFile);  // and the program learns the copy failed
   }
 }
 

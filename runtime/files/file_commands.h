@@ -22,6 +22,10 @@ bool file_exists(const RtString& path);
 bool dir_exists(const RtString& path);
 // Create one directory level (the parent must exist); true on success.
 bool create_dir(const RtString& path);
+// Create one directory level that only this user can use, or accept an
+// existing one that already is (make_private_directory); true when it may be
+// used. For folders in shared places such as the temporary folder.
+bool create_private_dir(const RtString& path);
 // delete_path: -1 when missing, the system's result for a file, non-zero
 // once a directory could be opened for removal (a non-empty one stays).
 int remove_path(const RtString& path);
@@ -45,7 +49,7 @@ void rename_file(const RtString& from, const RtString& to);
 // file can be copied out) to to, replacing it. A source found nowhere: nothing
 // happens, no error. Either file failing to open: error 3 (so copying a file
 // onto itself fails and leaves it as it was). A chunk (4096 bytes) that cannot
-// be read or written ends the copy without an error and deletes the destination.
+// be read or written ends the copy, deletes the destination and raises error 3.
 void copy_file(const RtString& from, const RtString& to);
 
 // --- attributes ---------------------------------------------------------------

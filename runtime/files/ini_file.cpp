@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "runtime/files/file_replace.h"
+#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"

@@ -30,7 +30,7 @@
 //                            first header form the section with the empty name.
 // What ini_save writes: "[" name "]" and then key "=" value for each entry,
 // each line ending in CR LF, no blank lines, no spaces. The file is replaced
-// in one step (file_replace.h), so a failed save loses nothing.
+// in one step (write_beside_and_replace.h), so a failed save loses nothing.
 #pragma once
 
 #include <vector>

@@ -8,6 +8,7 @@
 #include "runtime/files/media_archive.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/text/number_text.h"
 
 namespace zbx {
@@ -25,6 +26,31 @@ void clear_cache(LineFileCache& c) noexcept {
   c.file_name[0] = 0;
   c.last_line = 0;
   c.dirty = false;
+  c.writable = true;
+}
+
+// Whether the cache can hold the open file's bytes whole, so that writing it
+// back changes no byte of a line the program did not touch (only line ends
+// become CR LF): at most 256 lines, none over 1023 bytes before its line feed
+// (a carriage return counts), no zero byte. Leaves the file at its start.
+bool cache_holds_whole(RtFile& file) {
+  char chunk[4096];
+  std::int64_t lines = 0;
+  std::int64_t line_bytes = 0;  // bytes of the current line so far
+  bool whole = true;
+  for (std::int64_t got; whole && (got = file.read_up_to(chunk, sizeof chunk)) > 0;) {
+    for (std::int64_t i = 0; i < got && whole; ++i) {
+      if (chunk[i] == '\n') {
+        ++lines;
+        line_bytes = 0;
+      } else if (chunk[i] == 0 || ++line_bytes > static_cast<std::int64_t>(max_line_chars) ||
+                 (line_bytes == 1 && lines == line_file_lines)) {
+        whole = false;  // a zero byte, a line too long, or a line beyond the last slot
+      }
+    }
+  }
+  file.seek(0, 0);
+  return whole;
 }
 
 // The exit-time write-back: runs after the program's end, once.
@@ -81,9 +107,14 @@ int select_line_file(const char* name) {
   std::strcpy(c.file_name, name);
   RtFile file;
   if (!file.open_read(name)) {
-    raise_error(error_file);  // the name stays selected: its lines read empty
+    // The name stays selected: its lines read empty. A file that is there but
+    // could not be read must not be overwritten by those empty lines; a
+    // missing one is created by the write-back.
+    c.writable = !is_file(name) && !is_directory(name);
+    raise_error(error_file);
     return error_file;
   }
+  c.writable = cache_holds_whole(file);
   load_lines(c, file);
   file.close();
   return 0;
@@ -92,17 +123,17 @@ int select_line_file(const char* name) {
 void flush_line_file() {
   if (cache == nullptr) return;  // never used: nothing to write
   LineFileCache& c = *cache;
-  if (c.file_name[0] != 0 && c.dirty) {
-    RtFile file;
-    if (file.open_write(c.file_name)) {
+  if (c.file_name[0] != 0 && c.dirty && c.writable) {
+    // Written beside the old file and put in its place only when complete:
+    // a full disk leaves the old file as it was. A failed write-back is silent.
+    write_beside_and_replace(c.file_name, [&c](RtFile& file) {
       for (int index = 0; index <= c.last_line; ++index) {
         const char* text = c.lines[index];
         std::int32_t n = static_cast<std::int32_t>(std::strlen(text));
-        if (n > 0) file.write(text, n);
-        file.write("\r\n", 2);
+        if ((n > 0 && !file.write(text, n)) || !file.write("\r\n", 2)) return false;
       }
-      file.close();
-    }  // a failed write-back is silent
+      return true;
+    });
   }
   clear_cache(c);
 }
@@ -115,8 +146,12 @@ void put_line(const char* file, int index, const char* text) {
     raise_error(error_range);
     return;
   }
-  select_line_file(file);  // a failed load leaves error 3, the line is kept all the same
+  int loaded = select_line_file(file);  // a failed load leaves error 3, the line is kept all the same
   LineFileCache& c = line_file_cache();
+  if (!c.writable) {  // it could never be written back: the write fails
+    if (loaded == 0) raise_error(error_file);
+    return;
+  }
   copy_cut(c.lines[index], text != nullptr ? text : "", max_line_chars);
   if (index > c.last_line) c.last_line = index;
   c.dirty = true;

@@ -24,6 +24,7 @@ struct LineFileCache {
   char lines[line_file_lines][line_file_line_bytes];  // the line texts
   std::int32_t last_line;                             // highest index loaded or written; 0 when empty
   bool dirty;                                         // a line was written since the last load or flush
+  bool writable;  // the file may be written back: read whole by the cache, or not there yet
 };
 
 // The process-wide cache, created empty on first use.
@@ -40,14 +41,19 @@ LineFileCache& line_file_cache();
 // is never written back. A null or empty name only clears.
 int select_line_file(const char* name);
 
-// Write a dirty cache back (lines 0 to last_line, each followed by CR LF;
-// a file that cannot be created is skipped silently), then clear the cache.
+// Write a dirty cache back (lines 0 to last_line, each followed by CR LF),
+// then clear the cache. The new lines are written beside the file and replace
+// it only when complete (write_beside_and_replace): a write that fails part
+// way leaves the old file as it was. Failures are silent.
 void flush_line_file();
 
 // --- lines ----------------------------------------------------------------
 
 // clear_error; store text (cut to 1023 characters) as line index of file.
-// index above 255 (unsigned): error 7, nothing stored.
+// index above 255 (unsigned): error 7, nothing stored. A file the cache cannot
+// hold whole (more than 256 lines, a line over 1023 bytes, a zero byte) or one
+// that is there but cannot be read is never written back, since that would
+// lose its bytes: the write fails with error 3 and nothing is stored.
 void put_line(const char* file, int index, const char* text);
 
 // clear_error; line index of file with all trailing bytes below 32 removed;

@@ -89,14 +89,15 @@ bool unpack_entry(RtFile& archive, std::int64_t origin, const Entry& entry, Pack
 bool write_temp_file(ArchiveSlot& slot, const Entry& entry, const std::vector<unsigned char>& bytes,
                      char* out) {
   std::string path = with_forward_slashes(platform::temp_folder());
-  if (path.empty() || path.back() != '/') path += '/';
+  if (path.empty()) return false;  // no temporary folder: never a file at the root
+  if (path.back() != '/') path += '/';
   path += "sbx";
   path += static_cast<char>('A' + (static_cast<std::uint32_t>(entry.data_offset) & 255u) % 26);
   path += static_cast<char>('A' + (static_cast<std::uint32_t>(entry.packed_size) & 255u) % 26);
   path.append(reinterpret_cast<const char*>(entry.name), entry.name_len);
   if (path.size() >= kArchiveNameSize) return false;
   RtFile file;
-  if (!file.open_write(path.c_str())) return false;
+  if (!file.open_write_own(path.c_str())) return false;
   bool written = bytes.empty() || file.write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   file.close();
   if (!written) {

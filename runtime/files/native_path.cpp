@@ -39,6 +39,11 @@ bool make_directory(const char* path) {
   return native_path(path, native) && native[0] != 0 && platform::file_calls().make_directory(native);
 }
 
+bool make_private_directory(const char* path) {
+  char native[kNativePathSize];
+  return native_path(path, native) && native[0] != 0 && platform::file_calls().make_private_directory(native);
+}
+
 int delete_path(const char* path) {
   char native[kNativePathSize];
   if (!native_path(path, native) || native[0] == 0) return -1;

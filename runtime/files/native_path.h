@@ -29,9 +29,17 @@ bool is_directory(const char* path);
 // Create one directory (its parent must exist); true on success.
 bool make_directory(const char* path);
 
+// Create one directory that only this user can use, or accept an existing
+// one that already is (posix: a directory, not a link, owned by the user,
+// closed to group and others); true when it may be used. For folders in a
+// shared place, such as the temporary folder, where another user could have
+// made one of that name first to plant files in it.
+bool make_private_directory(const char* path);
+
 // Remove a file or a directory.
 //   -1: the path does not exist (or cannot be opened for removal, a directory)
-//   file: non-zero when deleted, 0 when not (a file held open stays)
+//   file: non-zero when deleted, 0 when not (a file held open stays; posix:
+//   a named pipe, device or socket stays too, a link goes but not its target)
 //   directory: non-zero once it could be opened for removal, also when it is
 //   not empty and so stays. Leaving the current directory comes first when
 //   the path is that directory.

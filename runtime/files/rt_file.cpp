@@ -38,23 +38,30 @@ bool RtFile::open_read(const char* path) {
   return true;
 }
 
-bool RtFile::open_write(const char* path) {
+bool RtFile::open_native(const char* path, OpenCall open, bool delete_first) {
   close();
   if (path == nullptr || is_memory_path(path)) return false;
   char native[kNativePathSize];
   if (!native_path(path, native) || native[0] == 0) return false;
-  delete_path(path);
-  handle = platform::file_calls().create_always_exclusive(native);
+  if (delete_first) delete_path(path);  // a pipe or device stays and is opened as it is
+  handle = (platform::file_calls().*open)(native);
   return handle != nullptr;
 }
 
+bool RtFile::open_write(const char* path) {
+  return open_native(path, &platform::FileCalls::create_always_exclusive, true);
+}
+
 bool RtFile::open_append(const char* path) {
-  close();
-  if (path == nullptr || is_memory_path(path)) return false;
-  char native[kNativePathSize];
-  if (!native_path(path, native) || native[0] == 0) return false;
-  handle = platform::file_calls().open_append_exclusive(native);
-  return handle != nullptr;
+  return open_native(path, &platform::FileCalls::open_append_exclusive, false);
+}
+
+bool RtFile::open_write_own(const char* path) {
+  return open_native(path, &platform::FileCalls::create_always_own, true);
+}
+
+bool RtFile::open_append_own(const char* path) {
+  return open_native(path, &platform::FileCalls::open_append_own, false);
 }
 
 void RtFile::close() noexcept {

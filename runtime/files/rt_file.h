@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "runtime/platform/file_calls.h"
 #include "runtime/platform/native_handle.h"
 
 namespace zbx {
@@ -44,11 +45,17 @@ struct RtFile {
   bool open_read(const char* path);
   // delete_path(path) first (an existing file or empty directory goes), then
   // create it empty, shared with nobody. size and position 0 either way.
-  // A memory path fails.
+  // A memory path fails. posix: a named pipe or a device is neither deleted
+  // nor emptied but opened as it is; no open ever blocks.
   bool open_write(const char* path);
   // Open for writing, created if missing, system pointer at the end; size and
   // position read 0. A memory path fails.
   bool open_append(const char* path);
+  // The runtime's own files (trace log, unpacked archive entries): as
+  // open_write and open_append, but only a regular file is opened and a link
+  // is never followed (posix), so nobody can point them elsewhere.
+  bool open_write_own(const char* path);
+  bool open_append_own(const char* path);
 
   // Read exactly n bytes. Native: position += n before the system read, so a
   // failed read still moves it. Memory: n is cut at the block's end; succeeds
@@ -71,6 +78,12 @@ struct RtFile {
   // position left just after the line feed, CR before it dropped, at most 1024
   // bytes per call (a longer line arrives in pieces). False when no byte is left.
   bool read_text_line(char* dst);
+
+ private:
+  std::int64_t read_chunk(char* dst, std::int32_t n);  // delivered count; position grows by it
+  // One of the file call table's opens, after the checks every open makes.
+  using OpenCall = platform::NativeHandle (*platform::FileCalls::*)(const char*);
+  bool open_native(const char* path, OpenCall open, bool delete_first);
 };
 
 }  // namespace zbx

@@ -26,6 +26,8 @@ struct FileCalls {
   NativeHandle (*open_read_exclusive)(const char* path);      // existing file, shared with nobody
   NativeHandle (*create_always_exclusive)(const char* path);  // created empty, shared with nobody
   NativeHandle (*open_append_exclusive)(const char* path);    // created if missing, at its end
+  NativeHandle (*create_always_own)(const char* path);        // the runtime's own: regular only, no link
+  NativeHandle (*open_append_own)(const char* path);          // the runtime's own: regular only, no link
   void (*close_handle)(NativeHandle handle);                  // null is ignored
   std::int64_t (*read_bytes)(NativeHandle handle, void* dst, std::uint32_t n);  // count, 0 at end, -1 error
   bool (*write_bytes)(NativeHandle handle, const void* src, std::uint32_t n);   // all n written
@@ -36,11 +38,12 @@ struct FileCalls {
   // --- paths (native_fs.h) ---
   PathKind (*path_kind)(const char* path);                // missing, file or directory
   bool (*make_directory)(const char* path);               // one level
+  bool (*make_private_directory)(const char* path);       // one level, this user's alone
   bool (*delete_file)(const char* path);                  // a file the runtime holds open stays
   bool (*remove_directory)(const char* path);             // an empty one
   int (*remove_directory_while_open)(const char* path);   // -1 when it cannot be opened
   bool (*move_path)(const char* from, const char* to);    // the target must not exist
-  bool (*replace_path)(const char* from, const char* to);  // an existing target file replaced in one step
+  bool (*replace_path)(const char* from, const char* to);  // in one step, replacing the target
 
   // --- the current directory (current_directory.h) ---
   std::string (*current_directory)();               // empty on failure

@@ -17,12 +17,23 @@ namespace zbx::platform {
 NativeHandle open_read_exclusive(const char* path);
 
 // Create the file empty for reading and writing, shared with nobody (CREATE_ALWAYS).
-// posix: the lock is taken before truncating, so a file another opener holds keeps its bytes.
+// posix: the lock is taken before truncating, so a file another opener holds
+// keeps its bytes; a link at the path is not followed (the open fails); a
+// named pipe or a device is opened as it is, never truncated; the open never
+// blocks.
 NativeHandle create_always_exclusive(const char* path);
 
 // Open for writing, shared with nobody, created if missing, positioned at the end.
-// posix: open + flock(LOCK_EX | LOCK_NB), so a second open by the runtime fails.
+// posix: open + flock(LOCK_EX | LOCK_NB), so a second open by the runtime fails;
+// the open never blocks (a named pipe without a reader fails).
 NativeHandle open_append_exclusive(const char* path);
+
+// The runtime's own files (the trace log, unpacked archive entries): as the
+// two opens above, but only a regular file is opened and a link is never
+// followed, so nobody can point them elsewhere or plant a pipe that blocks.
+// win32: the same as create_always_exclusive and open_append_exclusive.
+NativeHandle create_always_own(const char* path);
+NativeHandle open_append_own(const char* path);
 
 // Close a handle; a null handle is ignored.
 void close_handle(NativeHandle handle);

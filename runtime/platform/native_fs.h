@@ -11,8 +11,18 @@ PathKind path_kind(const char* path);
 // Create one directory (its parent must exist); true on success.
 bool make_directory(const char* path);
 
+// Create one directory that only this user can use, or accept an existing one
+// that already is such a directory; true when the path may be used.
+// posix: made with mode 0700; an existing one must be a directory (not a
+// link), owned by this user, with no rights for group or others.
+// win32: made like make_directory; an existing directory is accepted (the
+// system's temporary folder already belongs to the user).
+bool make_private_directory(const char* path);
+
 // Delete a file; true on success. A file the runtime holds open is not deleted
 // (posix: an exclusive lock on it stands in for the Windows sharing rules).
+// posix: only a regular file or a link (the link itself) is deleted; a named
+// pipe, a device or a socket stays, so writing to one never destroys it.
 bool delete_file(const char* path);
 
 // Remove an empty directory; true on success (a non-empty one stays).
@@ -28,9 +38,9 @@ int remove_directory_while_open(const char* path);
 // that the target does not exist (posix rename would replace it).
 bool move_path(const char* from, const char* to);
 
-// Rename the file from to to, replacing a file to that exists, in one step:
-// to names either its old or its new contents, never a mixture or nothing.
-// true on success; on failure both stay as they were.
+// Put the file from in the place of the file to in one step (both in the same
+// folder), replacing to when it exists; true on success. A file the runtime
+// holds open is not replaced. posix: rename. win32: MoveFileEx, replacing.
 bool replace_path(const char* from, const char* to);
 
 }  // namespace zbx::platform

@@ -7,8 +7,10 @@
 
 namespace zbx::platform {
 
-// The temporary folder as the system reports it (posix: $TMPDIR when it is a
-// directory, else the private per-user folder /tmp/zembrix-<uid>); empty on failure.
+// The temporary folder as the system reports it, ending in a separator; empty
+// on failure. posix: $TMPDIR when it is a directory, else the per-user folder
+// /tmp/zembrix-<uid> when it is this user's alone (see make_private_directory),
+// else a fresh folder made with mkdtemp for this process; never the shared /tmp.
 std::string temp_folder();
 
 // The full path of the running executable; empty on failure.

@@ -20,7 +20,7 @@ std::string documents_folder(WindowHandle owner);
 std::string local_appdata_folder(WindowHandle owner);
 
 // The folder to make when the system reports no temporary folder at all.
-// win32: C:\Temp. posix: /tmp.
+// win32: C:\Temp. posix: none (empty): the shared /tmp is never a fallback.
 const char* fallback_temp_folder();
 
 }  // namespace zbx::platform

@@ -137,6 +137,7 @@ std::string temp_text() {
   std::string folder = platform::temp_folder();
   if (folder.empty()) {
     folder = with_forward_slashes(platform::fallback_temp_folder());
+    if (folder.empty()) return no_data;  // no folder of our own: never the root or a shared one
     make_directory(folder.c_str());
     return folder;
   }

@@ -38,7 +38,8 @@ constexpr const char* device_id_file = "zembrix.deviceid";  // in the "APPDATA" 
 //   APPDATA     local application-data folder + "/Zembrix", created when missing;
 //               "NO_DATA" when the base is unknown
 //   TEMP        temporary folder with '/', ending in '/'; when the system has
-//               none, the fallback folder is created and answered
+//               none, the fallback folder is created and answered (win32
+//               "C:/Temp"); "NO_DATA" where there is no fallback (posix)
 //   DPI         "96"
 //   otherwise   "NO_DATA"
 // Never fails. The volume serial and the user's folders come through

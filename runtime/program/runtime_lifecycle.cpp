@@ -86,16 +86,13 @@ platform::WindowHandle console_window() noexcept { return runtime_state().consol
 
 RtString executable_folder() { return RtString(without_last_component(executable_path_text()).c_str()); }
 
+// The unique title is "tick count/process id/random number"; the backend sets
+// it, waits for the window where there is one, and restores the old title.
 platform::WindowHandle find_console_window() {
-  std::string saved = platform::console_title();
   char title[64];
   std::snprintf(title, sizeof title, "%d/%d/%d", static_cast<int>(platform::clock_calls().tick_count_ms()),
                 static_cast<int>(platform::process_id()), random_int(32767));
-  platform::set_console_title(title);
-  platform::clock_calls().sleep_ms(40);
-  platform::WindowHandle window = platform::find_window_by_title(title);
-  platform::set_console_title(saved.c_str());
-  return window;
+  return platform::find_console_window(title);
 }
 
 // --- start-up ------------------------------------------------------------------

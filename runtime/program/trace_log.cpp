@@ -11,7 +11,8 @@ namespace zbx {
 
 std::string trace_log_path() {
   std::string path = with_forward_slashes(platform::temp_folder());
-  if (path.empty() || path.back() != '/') path += '/';
+  if (path.empty()) return path;  // no temporary folder: no log, never one at the root
+  if (path.back() != '/') path += '/';
   return path + "ErrorLog.txt";
 }
 
@@ -20,7 +21,7 @@ void append_error_log(const char* text) {
   std::string path = trace_log_path();
   RtFile log;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (!log.open_append(path.c_str())) continue;  // another writer holds it: try again at once
+    if (!log.open_append_own(path.c_str())) continue;  // another writer holds it: try again at once
     std::int32_t n = static_cast<std::int32_t>(std::strlen(text));
     if (n > 0) log.write(text, n);
     log.close();

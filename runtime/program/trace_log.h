@@ -6,11 +6,14 @@
 
 namespace zbx {
 
-// The log's path with '/' separators: the temporary folder, a slash, "ErrorLog.txt".
+// The log's path with '/' separators: the temporary folder, a slash,
+// "ErrorLog.txt"; empty when there is no temporary folder (then nothing is logged).
 std::string trace_log_path();
 
 // Append text to the trace log; a null text is written as "NULL". Up to 5
 // attempts at an exclusive open; when all fail the text is dropped silently.
+// The log is the runtime's own file: a link, a pipe or a device of that name
+// is never opened (see RtFile::open_append_own).
 void append_error_log(const char* text);
 
 // Remove a previous trace log: a file is deleted, an empty directory removed.

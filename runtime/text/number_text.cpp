@@ -258,19 +258,58 @@ std::int64_t text_to_int64(const char* text) noexcept {
 
 namespace {
 
-// Decimal exponent of the leading non-zero digit of a number whose mantissa is
-// [begin, end) (digits with at most one point) and whose written exponent is
-// `exponent`. Only used to tell overflow from underflow, so it may be rough.
-long leading_exponent(const char* begin, const char* end, long exponent) {
-  const char* p = begin;
-  long whole_digits = 0;  // digits before the point from the first non-zero one on
-  for (; p < end && *p != '.'; ++p) {
-    if (whole_digits > 0 || *p != '0') ++whole_digits;
+// Exponents are read up to this and then stay there: far beyond any digit
+// count a text can have, so the leading digit's place is exact whatever the
+// lengths of the digits and the exponent.
+constexpr std::int64_t exponent_cap = INT64_C(1) << 40;
+
+// Significant digits handed on: a double's correct rounding can depend on
+// up to 767 of them; any non-zero digit beyond is kept as one more '1'.
+constexpr int kept_digits = 800;
+
+// Mantissas and exponents shorter than this the library reads exactly as
+// they are written.
+constexpr std::int64_t short_run = 10000;
+
+// The written exponent after 'e' or 'E' at p (an optional sign, then digits);
+// p moves past it. Without digits it is no exponent: 0, and p stays.
+std::int64_t read_exponent(const char*& p) noexcept {
+  if (*p != 'e' && *p != 'E') return 0;
+  const char* q = p + 1;
+  bool negative = *q == '-';
+  if (*q == '-' || *q == '+') ++q;
+  if (!is_digit(static_cast<unsigned char>(*q))) return 0;
+  std::int64_t exponent = 0;
+  for (; is_digit(static_cast<unsigned char>(*q)); ++q) {
+    exponent = exponent < exponent_cap ? exponent * 10 + (*q - '0') : exponent_cap;
   }
-  if (whole_digits > 0) return whole_digits - 1 + exponent;
-  long zeros = 0;  // zeros after the point before the first non-zero digit
-  for (++p; p < end && *p == '0'; ++p) ++zeros;
-  return exponent - zeros - 1;
+  p = q;
+  return negative ? -exponent : exponent;
+}
+
+// The mantissa [begin, end) (digits, at most one point) rewritten as its
+// significant digits: up to kept_digits of them into digits, plus a '1' when
+// a non-zero digit lies beyond. Returns their count (0: the value is zero)
+// and sets lead to the decimal place of the first one (10^lead).
+int significant_digits(const char* begin, const char* end, std::int64_t whole, char* digits,
+                       std::int64_t& lead) noexcept {
+  std::int64_t place = whole - 1;  // places run on across the point
+  int n = 0;
+  for (const char* q = begin; q < end; ++q) {
+    if (*q == '.') continue;
+    if (n == 0 && *q == '0') {
+      --place;
+      continue;
+    }
+    if (n == 0) lead = place;
+    if (n < kept_digits) {
+      digits[n++] = *q;
+    } else if (*q != '0') {
+      digits[n++] = '1';  // only tells the rounding that something follows
+      break;
+    }
+  }
+  return n;
 }
 
 }  // namespace
@@ -280,32 +319,40 @@ double text_to_real(const char* text) noexcept {
   const char* p = text;
   bool negative = skip_blank_and_sign(p);
   const char* begin = p;
-  int digits = 0;
-  for (; is_digit(static_cast<unsigned char>(*p)); ++p) ++digits;
+  std::int64_t whole = 0;
+  for (; is_digit(static_cast<unsigned char>(*p)); ++p) ++whole;
+  bool any_digit = whole > 0;
   if (*p == '.') {
     ++p;
-    for (; is_digit(static_cast<unsigned char>(*p)); ++p) ++digits;
+    for (; is_digit(static_cast<unsigned char>(*p)); ++p) any_digit = true;
   }
-  if (digits == 0) return 0;  // no number: also "inf", "nan" and "0x..." after the 0
+  if (!any_digit) return 0;  // no number: also "inf", "nan" and "0x..." after the 0
   const char* mantissa_end = p;
-  long exponent = 0;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    bool exponent_negative = *q == '-';
-    if (*q == '-' || *q == '+') ++q;
-    if (is_digit(static_cast<unsigned char>(*q))) {
-      for (; is_digit(static_cast<unsigned char>(*q)); ++q) {
-        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');  // far beyond any double
-      }
-      if (exponent_negative) exponent = -exponent;
-      p = q;
-    }
-  }
+  std::int64_t exponent = read_exponent(p);
+
   double value = 0;
-  std::from_chars_result r = std::from_chars(begin, p, value, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
-    bool overflow = leading_exponent(begin, mantissa_end, exponent) > 0;
-    value = overflow ? std::numeric_limits<double>::infinity() : 0.0;
+  if (exponent > -short_run && exponent < short_run && mantissa_end - begin < short_run) {
+    // The usual text: the library reads it as it stands.
+    std::from_chars_result r = std::from_chars(begin, p, value, std::chars_format::general);
+    if (r.ec != std::errc::result_out_of_range) return negative ? -value : value;
+  }
+  // Far out of range, or long: the leading digit's place decides the first,
+  // and the library gets the significant digits with a short exponent.
+  char digits[kept_digits + 32];
+  std::int64_t lead = 0;
+  int n = significant_digits(begin, mantissa_end, whole, digits, lead);
+  value = 0;
+  if (n > 0) {
+    std::int64_t place = lead + exponent;  // value = d1.d2d3... * 10^place
+    if (place > 400) {
+      value = std::numeric_limits<double>::infinity();
+    } else if (place >= -400) {
+      char* end = digits + n;
+      *end++ = 'e';
+      end = std::to_chars(end, digits + sizeof digits, place - n + 1).ptr;
+      std::from_chars_result r = std::from_chars(digits, end, value, std::chars_format::general);
+      if (r.ec == std::errc::result_out_of_range) value = place > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
   }
   return negative ? -value : value;
 }

@@ -13,14 +13,37 @@ extern const char empty_buffer[16] = {};
 
 namespace {
 
+// The capacity rule: needed rounded down to 16, plus 16.
+constexpr std::uint32_t capacity_for(std::uint32_t needed) { return (needed & ~15u) + 16u; }
+
+// The bytes a block of a given capacity really has: the capacity itself up to
+// 512, above that rounded up to an eighth of its power of two. Growing by the
+// capacity rule's 16-byte steps then moves a long text only every eighth of
+// its size, not every 16 bytes, while the capacity a program sees keeps the
+// rule's values and the spare room stays under an eighth.
+//   100 -> 100    1000 -> 1024    1040 -> 1152    70000 -> 73728
+constexpr unsigned highest_bit(std::uint32_t x) {  // x > 0
+#if defined(__GNUC__) || defined(__clang__)
+  return 31u - static_cast<unsigned>(__builtin_clz(x));
+#else
+  unsigned k = 0;
+  while (x >>= 1) ++k;
+  return k;
+#endif
+}
+
+constexpr std::uint64_t block_size(std::uint32_t capacity) {
+  if (capacity <= 512) return capacity;
+  const std::uint64_t step = std::uint64_t(1) << (highest_bit(capacity) - 3);  // an eighth of its power of two
+  return (capacity + step - 1) & ~(step - 1);
+}
+static_assert(block_size(1000) == 1024 && block_size(1040) == 1152 && block_size(0x80000000u) == 0x80000000u, "");
+
 char* allocate_block(std::uint32_t capacity) {
-  void* block = std::malloc(capacity);
+  void* block = std::malloc(static_cast<std::size_t>(block_size(capacity)));
   if (block == nullptr) throw std::bad_alloc();
   return static_cast<char*>(block);
 }
-
-// The capacity rule: needed rounded down to 16, plus 16.
-constexpr std::uint32_t capacity_for(std::uint32_t needed) { return (needed & ~15u) + 16u; }
 
 }  // namespace
 
@@ -75,8 +98,12 @@ void RtString::reserve(std::uint32_t n, bool keep) {
   if (needed <= capacity_) return;  // fits: nothing changes, not even when keep is false
   std::uint32_t new_capacity = capacity_for(needed);
   if (keep && length_ > 0) {
+    if (block_size(new_capacity) == block_size(capacity_)) {  // the block has the room already
+      capacity_ = new_capacity;
+      return;
+    }
     // Contents kept: let the allocator grow the block in place when it can.
-    void* grown = std::realloc(data_, new_capacity);
+    void* grown = std::realloc(data_, static_cast<std::size_t>(block_size(new_capacity)));
     if (grown == nullptr) throw std::bad_alloc();
     data_ = static_cast<char*>(grown);
     capacity_ = new_capacity;
@@ -188,10 +215,20 @@ void RtString::assign_wide(const wchar_t* wide) {
 
 // --- appending and shortening ----------------------------------------------
 
+namespace {
+
+// The length after appending n bytes, summed unsigned: two lengths below 2^31
+// always fit, and reserve refuses a sum of 2^31 or more as an allocation failure.
+std::uint32_t length_after(std::int32_t length, std::int32_t n) noexcept {
+  return static_cast<std::uint32_t>(length) + static_cast<std::uint32_t>(n);
+}
+
+}  // namespace
+
 void RtString::append(const RtString& other) {
   if (other.length_ == 0) return;
   std::int32_t n = other.length_;
-  reserve(static_cast<std::uint32_t>(length_ + n), true);
+  reserve(length_after(length_, n), true);
   // Read other again: when it is this value, the block may have moved.
   std::memcpy(data_ + length_, other.data_, static_cast<std::size_t>(n));
   length_ += n;
@@ -205,18 +242,18 @@ void RtString::append_bytes(const char* bytes, std::int32_t n) {
   if (points_into(bytes)) {
     // The block may move while growing: keep the offset, not the pointer.
     std::ptrdiff_t offset = bytes - data_;
-    reserve(static_cast<std::uint32_t>(length_ + n), true);
+    reserve(length_after(length_, n), true);
     bytes = data_ + offset;
   } else {
-    reserve(static_cast<std::uint32_t>(length_ + n), true);
+    reserve(length_after(length_, n), true);
   }
   std::memmove(data_ + length_, bytes, static_cast<std::size_t>(n));
   length_ += n;
   data_[length_] = 0;
 }
 
-void RtString::append_char(char c) {
-  reserve(static_cast<std::uint32_t>(length_ + 1), true);
+void RtString::grow_and_append(char c) {
+  reserve(length_after(length_, 1), true);
   data_[length_] = c;
   ++length_;
   data_[length_] = 0;

@@ -91,13 +91,21 @@ class RtString {
   void append(const RtString& other);        // appending to itself doubles the text
   void append_text(const char* text);        // text may point into this value
   void append_bytes(const char* bytes, std::int32_t n);
-  void append_char(char c);                  // a zero byte becomes part of the text
+  void append_char(char c) {                 // a zero byte becomes part of the text
+    if (static_cast<std::uint32_t>(length_) + 2 <= capacity_) {  // room for it and the terminator
+      data_[length_++] = c;
+      data_[length_] = 0;
+      return;
+    }
+    grow_and_append(c);
+  }
   void truncate(std::int32_t n) noexcept;    // only when 0 <= n < length()
   void release() noexcept;                   // free the block and become empty
 
   void swap(RtString& other) noexcept;
 
  private:
+  void grow_and_append(char c);  // append_char when the block is full
   // The shared buffer as the member's type; it is never written through.
   static constexpr char* shared_empty() noexcept { return const_cast<char*>(detail::empty_buffer); }
   bool owns_block() const noexcept { return capacity_ != 0; }

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 // Sections: the search primitive (one-byte, short and long needles),
@@ -13,16 +11,18 @@ namespace zbx {
 
 // --- the search primitive ----------------------------------------------------
 //
-// All strategies answer the leftmost occurrence, as the plain Horspool scan
-// from the haystack's start does; they differ only in speed:
+// All strategies answer the leftmost occurrence; they differ only in speed:
 //   one byte          memchr
-//   short needles,    eight windows at a time: the window's first, second and
-//   few distinct      last bytes are tested in one 64-bit word each, and only
-//   bytes             windows passing all three are compared in full
-//   long needles of   Horspool's skips, which grow with the needle when its
-//   many distinct     bytes are varied; in big haystacks Horspool on byte
-//   bytes             pairs, whose skips stay long where single bytes repeat
-// A sample of the haystack tells which of the last two promises long skips.
+//   two bytes, and    eight windows at a time: the window's first, second and
+//   short haystacks   last bytes are tested in one 64-bit word each, and only
+//                     windows passing all three are compared in full
+//   3 bytes or more   Horspool on byte pairs: the window moves on by how far
+//                     the pair under its end lies from the needle's end
+//   8 bytes or more,  the same on groups of four bytes, whose skips stay long
+//   few distinct      where most pairs occur in the needle (a sample of the
+//   bytes             haystack tells)
+// The skip tables are hashed (256 and 4096 one-byte entries), so they cost
+// little to build on every call; a collision only shortens a skip.
 
 namespace {
 
@@ -48,17 +48,12 @@ inline bool middle_matches(const unsigned char* p, const unsigned char* n, std::
   return true;
 }
 
-// Needles up to this length always take the word filter; Horspool's skips
-// cannot beat it before the needle is long.
-constexpr std::int32_t kShortNeedle = 16;
-
-// Horspool pays off when its mean skip reaches this; it is estimated from
-// kSkipSamples bytes spread over haystacks of at least kSampledHaystack bytes
-// (shorter ones are not worth the table).
-constexpr std::int32_t kLongSkip = 16;
-constexpr std::int32_t kSkipSamples = 64;
-constexpr std::int32_t kSampledHaystack = 4096;
-constexpr std::int32_t kPairHaystack = 65536;
+// Haystacks shorter than this take the word filter: a skip table is not worth
+// building. Groups of four need a needle of kQuadNeedle bytes (their skips are
+// nn - 3 at most) and a haystack of kQuadHaystack (the larger table costs more).
+constexpr std::int32_t kTableHaystack = 64;
+constexpr std::int32_t kQuadNeedle = 8;
+constexpr std::int32_t kQuadHaystack = 2048;
 
 // The word filter, for needles of two bytes or more.
 std::int32_t find_filtered(const unsigned char* h, std::int32_t hn, const unsigned char* n,
@@ -83,94 +78,86 @@ std::int32_t find_filtered(const unsigned char* h, std::int32_t hn, const unsign
   return -1;
 }
 
-// Horspool's shift table: every byte shifts by the needle length, except the
-// bytes at needle positions 0 .. nn - 2, which shift by their distance from the
-// needle's end (later positions overwrite earlier ones).
-void horspool_table(std::ptrdiff_t (&shift)[256], const unsigned char* n, std::int32_t nn) noexcept {
-  for (std::ptrdiff_t& entry : shift) entry = nn;
-  for (std::int32_t i = 0; i < nn - 1; ++i) shift[n[i]] = nn - 1 - i;
-}
-
-// Horspool's scan: the window moves on by the shift of the haystack byte under
-// its last position; a window whose last byte matches is compared from the end
-// backwards.
-std::int32_t find_horspool(const unsigned char* h, std::int32_t hn, const unsigned char* n, std::int32_t nn,
-                           const std::ptrdiff_t (&shift)[256]) noexcept {
-  const unsigned char last = n[nn - 1];
-  const std::ptrdiff_t last_shift = shift[last];
-  std::ptrdiff_t skip[256];  // the same, but 0 for the needle's last byte: the skip loop stops there
-  std::memcpy(skip, shift, sizeof skip);
-  skip[last] = 0;
-  const unsigned char* tail = h + nn - 1;  // the byte under each window's last position
-  const std::ptrdiff_t windows_end = hn - nn;
-  const std::ptrdiff_t fast_end = windows_end - 2 * static_cast<std::ptrdiff_t>(nn);
-  std::ptrdiff_t i = 0;
-  for (;;) {
-    // Two skips per test: a window on the last byte stays put, as its skip is 0.
-    while (i <= fast_end) {
-      i += skip[tail[i]];
-      i += skip[tail[i]];
-      if (skip[tail[i]] == 0) break;
+// Horspool on groups of Q bytes (Q = 2 or 4). Window i covers h[i .. i+nn-1];
+// the group under its last Q bytes says how far the window may move: the
+// distance from the needle's end of the group's last occurrence in the needle
+// (not counting the needle's own last group), or nn - Q + 1 when it has none.
+// Skips are capped at 255 (a shorter skip is always safe). A skip of 0 is the
+// needle's own last group: the window is compared in full and then moves on by
+// what that group's skip would have been.
+template <int Q>
+class GroupSkips {
+ public:
+  GroupSkips(const unsigned char* n, std::int32_t nn) noexcept : n_(n), nn_(nn), last_(nn - Q) {
+    full_ = last_ + 1 < 255 ? last_ + 1 : 255;
+    std::memset(skip_, static_cast<int>(full_), sizeof skip_);
+    // Later groups overwrite earlier ones: their skips are shorter, so the
+    // shortest of colliding groups is kept.
+    for (std::int32_t j = 0; j < last_; ++j) {
+      const std::int32_t d = last_ - j;
+      skip_[hash(n + j)] = static_cast<std::uint8_t>(d < 255 ? d : 255);
     }
-    while (i <= windows_end && skip[tail[i]] != 0) i += skip[tail[i]];
-    if (i > windows_end) return -1;
-    std::int32_t k = nn - 2;
-    while (k >= 0 && h[i + k] == n[k]) --k;
-    if (k < 0) return static_cast<std::int32_t>(i);
-    i += last_shift;
+    const unsigned last_hash = hash(n + last_);
+    after_compare_ = skip_[last_hash];
+    skip_[last_hash] = 0;
   }
-}
 
-// Horspool on byte pairs, for long needles in big haystacks: the window moves
-// on by the shift of the pair under its last two positions, which is nn - 1
-// for every pair the needle does not hold, so skips stay long even when every
-// single byte occurs in the needle. Needles up to 256 bytes (shifts fit a byte).
-constexpr std::int32_t kPairNeedleLimit = 256;
-
-std::int32_t find_pair_horspool(const unsigned char* h, std::int32_t hn, const unsigned char* n,
-                                std::int32_t nn, const std::uint8_t* skip) noexcept {
-  const unsigned last_pair = n[nn - 2] * 256u + n[nn - 1];
-  std::ptrdiff_t last_shift = nn - 1;  // where the needle's own last pair occurs earlier
-  for (std::int32_t j = 1; j < nn - 1; ++j)
-    if (n[j - 1] * 256u + n[j] == last_pair) last_shift = nn - 1 - j;
-  const unsigned char* tail = h + nn - 2;  // the pair under each window's last two positions
-  const std::ptrdiff_t windows_end = hn - nn;
-  std::ptrdiff_t i = 0;
-  for (;;) {
-    std::ptrdiff_t step;
-    while (i <= windows_end && (step = skip[tail[i] * 256u + tail[i + 1]]) != 0) i += step;
-    if (i > windows_end) return -1;
-    std::int32_t k = nn - 3;
-    while (k >= 0 && h[i + k] == n[k]) --k;
-    if (k < 0) return static_cast<std::int32_t>(i);
-    i += last_shift;
+  // Whether most windows of the haystack would take the full skip, judged
+  // from kSamples windows spread over it.
+  bool skips_far(const unsigned char* h, std::int32_t hn) const noexcept {
+    constexpr std::int32_t kSamples = 64;
+    const std::int32_t stride = (hn - nn_) / kSamples;
+    std::int32_t full = 0;
+    for (std::int32_t i = 0; i < kSamples; ++i) full += skip_[hash(h + i * stride + last_)] == full_;
+    return full * 4 >= kSamples * 3;
   }
-}
 
-// Long needles: Horspool when its skips over this haystack promise to be long,
-// judged from a sample of the haystack's bytes; else the filter.
-std::int32_t find_long(const unsigned char* h, std::int32_t hn, const unsigned char* n,
-                       std::int32_t nn) noexcept {
-  if (hn < kSampledHaystack) return find_filtered(h, hn, n, nn);
-  const std::int32_t stride = hn / kSkipSamples;
-  if (hn >= kPairHaystack && nn <= kPairNeedleLimit) {
-    std::unique_ptr<std::uint8_t[]> skip(new (std::nothrow) std::uint8_t[65536]);
-    if (skip) {
-      std::memset(skip.get(), nn - 1, 65536);
-      for (std::int32_t j = 1; j < nn - 1; ++j) skip[n[j - 1] * 256u + n[j]] = static_cast<std::uint8_t>(nn - 1 - j);
-      skip[n[nn - 2] * 256u + n[nn - 1]] = 0;  // the scan stops on the needle's last pair
-      std::int64_t total = 0;
-      for (std::int32_t i = 0; i < kSkipSamples; ++i) total += skip[h[i * stride] * 256u + h[i * stride + 1]];
-      if (total >= static_cast<std::int64_t>(kLongSkip) * kSkipSamples)
-        return find_pair_horspool(h, hn, n, nn, skip.get());
+  std::int32_t find(const unsigned char* h, std::int32_t hn) const noexcept {
+    const unsigned char* tail = h + last_;  // the group under each window's end
+    const std::ptrdiff_t windows_end = hn - nn_;
+    std::ptrdiff_t i = 0;
+    for (;;) {
+      // Groups the needle lacks all move the window by the full skip, so the
+      // next window's address does not wait for the table's answer.
+      std::ptrdiff_t step = 0;
+      while (i <= windows_end && (step = skip_[hash(tail + i)]) == full_) i += full_;
+      if (i > windows_end) return -1;
+      if (step != 0) {
+        i += step;
+        continue;
+      }
+      if (h[i] == n_[0] && std::memcmp(h + i, n_, static_cast<std::size_t>(nn_)) == 0)  // the hash may collide
+        return static_cast<std::int32_t>(i);
+      i += after_compare_;
     }
   }
-  std::ptrdiff_t shift[256];  // pointer-sized: the skip chain needs no widening
-  horspool_table(shift, n, nn);
-  std::int64_t total = 0;
-  for (std::int32_t i = 0; i < kSkipSamples; ++i) total += shift[h[i * stride]];
-  if (total >= static_cast<std::int64_t>(kLongSkip) * kSkipSamples) return find_horspool(h, hn, n, nn, shift);
-  return find_filtered(h, hn, n, nn);
+
+ private:
+  static constexpr int kBits = Q == 2 ? 8 : 12;
+
+  static unsigned hash(const unsigned char* p) noexcept {
+    if (Q == 2) return (p[0] + (static_cast<unsigned>(p[1]) << 3)) & 255u;
+    const std::uint32_t v = p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
+                            static_cast<std::uint32_t>(p[3]) << 24;
+    return (v * 2654435761u) >> (32 - kBits);
+  }
+
+  const unsigned char* n_;
+  std::int32_t nn_;
+  std::int32_t last_;             // where the needle's last group starts
+  std::ptrdiff_t full_;           // the skip of a group the needle lacks
+  std::ptrdiff_t after_compare_;  // the move after comparing a window in full
+  std::uint8_t skip_[1u << kBits];
+};
+
+// Needles of 3 bytes or more, in haystacks of 64 or more: pairs, unless the
+// haystack's bytes are so few that most pairs occur in the needle; then groups
+// of four (which need a needle of kQuadNeedle and a haystack of kQuadHaystack).
+std::int32_t find_with_skips(const unsigned char* h, std::int32_t hn, const unsigned char* n,
+                             std::int32_t nn) noexcept {
+  const GroupSkips<2> pairs(n, nn);
+  if (nn < kQuadNeedle || hn < kQuadHaystack || pairs.skips_far(h, hn)) return pairs.find(h, hn);
+  return GroupSkips<4>(n, nn).find(h, hn);
 }
 
 }  // namespace
@@ -187,8 +174,9 @@ std::int32_t find_bytes(const char* haystack, std::int32_t haystack_length, cons
     const void* hit = std::memchr(h, n[0], static_cast<std::size_t>(haystack_length));
     return hit == nullptr ? -1 : static_cast<std::int32_t>(static_cast<const unsigned char*>(hit) - h);
   }
-  if (needle_length <= kShortNeedle) return find_filtered(h, haystack_length, n, needle_length);
-  return find_long(h, haystack_length, n, needle_length);
+  if (needle_length == 2 || haystack_length < kTableHaystack)
+    return find_filtered(h, haystack_length, n, needle_length);
+  return find_with_skips(h, haystack_length, n, needle_length);
 }
 
 // --- forward and backward search -----------------------------------------------

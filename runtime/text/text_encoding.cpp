@@ -84,12 +84,15 @@ RtString& url_encode(RtString& out, const RtString& text) {
 RtString& url_decode(RtString& out, const RtString& text) {
   RtString result;
   result.reserve(static_cast<std::uint32_t>(text.length()), false);
-  const std::int32_t n = text.length();
-  for (std::int32_t i = 0; i < n;) {
-    const char c = text[i];
+  // 64-bit positions: stepping past the last byte of a text of 2^31 - 1 bytes
+  // must not wrap round.
+  const std::int64_t n = text.length();
+  const char* bytes = text.data();
+  for (std::int64_t i = 0; i < n;) {
+    const char c = bytes[i];
     if (c == '%') {
-      if (i + 2 < n && is_hex_digit(text[i + 1]) && is_hex_digit(text[i + 2])) {
-        result.append_char(static_cast<char>(hex_pair_value(text[i + 1], text[i + 2])));
+      if (i + 2 < n && is_hex_digit(bytes[i + 1]) && is_hex_digit(bytes[i + 2])) {
+        result.append_char(static_cast<char>(hex_pair_value(bytes[i + 1], bytes[i + 2])));
         i += 3;
       } else {
         i += 2;  // a broken escape loses the '%' and the character after it
@@ -106,9 +109,9 @@ RtString& url_decode(RtString& out, const RtString& text) {
 
 RtString& utf8_to_bytes(RtString& text) noexcept {
   unsigned char* p = reinterpret_cast<unsigned char*>(text.data());
-  const std::int32_t n = text.length();
+  const std::int64_t n = text.length();  // 64-bit: i + extra never wraps round
   std::int32_t kept = 0;
-  for (std::int32_t i = 0; i < n;) {
+  for (std::int64_t i = 0; i < n;) {
     const unsigned char c = p[i];
     int extra = -1;  // continuation bytes the lead byte asks for; -1: drop it
     if (c < 0x80) extra = 0;

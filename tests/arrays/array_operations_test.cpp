@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/arrays/array_test_support.h"
+#include "tests/support/test_support.h"
 
 namespace zbx {
 namespace {
@@ -337,6 +338,14 @@ TEST(SplitText, SecondDimensionIsError8) {
   EndUnderWay end;
   EXPECT_EQ(end.run([&] { split_text(RtString("a b"), s, " ", true); }).error_code, 8);
   EXPECT_EQ(s.count, 4);
+}
+
+// A piece that ends with the largest text (2^31 - 1 bytes): the scan stops there.
+TEST(SplitText, LongestTextEndingInAPiece) {
+  RtString text = test::longest_text(",", "xy");
+  StringArray s;
+  EXPECT_EQ(split_text(text, s, ",", true), 1);
+  EXPECT_EQ(texts_of(s), std::vector<std::string>{"xy"});
 }
 
 }  // namespace

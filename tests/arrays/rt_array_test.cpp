@@ -435,5 +435,25 @@ TEST(StringStorage, StorageThatCannotBeHadIsError7) {
   EXPECT_EQ(s.data, nullptr);
 }
 
+// The spare room behind a string block: what growth asks for, never less than
+// the block, and near the element limit capped at the limit instead of
+// dropped (which made every 64th append move the whole array there).
+TEST(StringStorage, SpareRoomIsCappedAtTheLimitNotDropped) {
+  const std::int64_t limit = detail::kMaxStringElements;
+  const struct {
+    std::int64_t size, wanted, room;
+  } cases[] = {
+      {128, 1024, 1024},
+      {128, 64, 128},
+      {128, 0, 128},
+      {limit - 64, limit + 4096, limit},
+      {limit - 64, limit, limit},
+      {limit, limit + 1, limit},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(detail::string_room(c.size, c.wanted), c.room) << c.size << " " << c.wanted;
+  }
+}
+
 }  // namespace
 }  // namespace zbx

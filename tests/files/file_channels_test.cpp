@@ -352,14 +352,28 @@ TEST_F(FileChannels, ClosingTheTableFreesEveryChannelAndItsFile) {
 
 class FileChannelsProcess : public FileChannels {
  protected:
-  test::ProgramResult run(const std::vector<std::string>& args) {
+  test::ProgramResult run(const std::vector<std::string>& args, const std::string& program = "") {
     test::ProgramOptions options = test::sandbox_options(temp_);
     options.cwd = temp_;
-    test::ProgramResult result = test::run_program("file_channels_probe", args, options);
+    test::ProgramResult result = test::run_program(program.empty() ? "file_channels_probe" : program, args, options);
     result.out = without_cr(result.out);
     return result;
   }
+  // The probe with at most 1 GiB of address space (Linux).
+  test::ProgramResult run_limited(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--as=1073741824", test::bin_dir() + "/file_channels_probe"});
+    return run(args, "/usr/bin/prlimit");
+  }
 };
+
+// The address sanitizer reserves far more address space than any limit a test could set.
+bool under_address_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  return false;
+#endif
+}
 
 TEST_F(FileChannelsProcess, ReadingALinePastTheEndEndsTheRunWithThree) {
   test::write_file(path("short.txt"), "one\r\ntwo\r\n");
@@ -400,6 +414,34 @@ TEST_F(FileChannelsProcess, ChannelEightElsewhereEndsTheRunWithSeven) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "before\nerror: 7\nexit\n");
   }
+}
+
+// A count from outside (a length field in a data file) beyond what the file
+// holds fails the read at once with error 3; no 2 GiB are reserved for it, so
+// on Linux it holds even when the process may have only 1 GiB of memory.
+TEST_F(FileChannelsProcess, ReadTextBeyondTheFileFailsWithoutReservingTheCount) {
+  test::write_file(path("ten.bin"), "0123456789");
+  bool limited = !test::on_windows() && !under_address_sanitizer() && test::path_exists("/usr/bin/prlimit");
+  for (const char* count : {"10", "11", "2147483615", "2147483647"}) {
+    SCOPED_TRACE(count);
+    test::ProgramResult result = limited ? run_limited({"read-text", path("ten.bin"), count})
+                                         : run({"read-text", path("ten.bin"), count});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, std::string(count) == "10" ? "read 10\nexit\n" : "error: 3\nexit\n");
+  }
+}
+
+// A memory file pads its end with zeros, so there the count is the result's
+// size: one that cannot be stored is the runtime's "out of memory", error 7.
+TEST_F(FileChannelsProcess, ReadTextThatCannotBeStoredFailsWithSeven) {
+  if (test::on_windows() || under_address_sanitizer() || !test::path_exists("/usr/bin/prlimit")) {
+    GTEST_SKIP() << "needs a memory limit for the process (prlimit, no address sanitizer)";
+  }
+  test::ProgramResult small = run_limited({"read-text-memory", "100"});
+  EXPECT_EQ(small.out, "read 100\nexit\n") << small.err;
+  test::ProgramResult result = run_limited({"read-text-memory", "2147483647"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "error: 7\nexit\n");
 }
 
 TEST_F(FileChannelsProcess, ReleasingTheRuntimeClosesEveryChannel) {

@@ -162,7 +162,7 @@ std::int64_t read_fails_after_one_chunk(platform::NativeHandle handle, void* dst
   return ++calls == 1 ? platform::system_file_calls().read_bytes(handle, dst, n) : -1;
 }
 
-TEST_F(FileCommands, ACopyThatCannotReadAChunkDeletesTheDestination) {
+TEST_F(FileCommands, ACopyThatCannotReadAChunkDeletesTheDestinationWithErrorThree) {
   test::write_file(spath("src"), std::string(10000, 's'));
   test::write_file(spath("dst"), "old");
   read_fails_after_one_chunk(nullptr, nullptr, 0);
@@ -170,7 +170,7 @@ TEST_F(FileCommands, ACopyThatCannotReadAChunkDeletesTheDestination) {
     test::ScopedCall failing(platform::file_calls(), &platform::FileCalls::read_bytes, &read_fails_after_one_chunk);
     copy_file(path("src"), path("dst"));
   }
-  EXPECT_EQ(error(), 0);  // the copy just ends
+  EXPECT_EQ(error(), 3);  // the copy ends, and says so as a failed open does
   EXPECT_FALSE(test::path_exists(spath("dst")));
   EXPECT_EQ(test::read_file(spath("src")), std::string(10000, 's'));
 }

@@ -84,9 +84,9 @@ TEST_F(FileFaults, AFullDiskLeavesNoHalfCopy) {
   test::write_file(path("dst"), "old");
   {
     ScopedCall disk(platform::file_calls(), &FileCalls::write_bytes, &full_disk);
-    EXPECT_EQ(notices([&] { copy_file(rpath("src"), rpath("dst")); }), "");
+    EXPECT_EQ(notices([&] { copy_file(rpath("src"), rpath("dst")); }), "error: 3\n");
   }
-  EXPECT_EQ(error_code(), 0);  // a chunk that cannot be written ends the copy without an error
+  EXPECT_EQ(error_code(), 3);  // a chunk that cannot be written ends the copy, and says so
   EXPECT_FALSE(test::path_exists(path("dst")));
   EXPECT_EQ(test::read_file(path("src")), std::string(9000, 'c'));
 }
@@ -115,9 +115,9 @@ TEST_F(FileFaults, AShortWriteLeavesNoHalfCopy) {
   test::write_file(path("src"), std::string(5000, 'h'));
   {
     ScopedCall disk(platform::file_calls(), &FileCalls::write_bytes, &short_write);
-    copy_file(rpath("src"), rpath("dst"));
+    EXPECT_EQ(notices([&] { copy_file(rpath("src"), rpath("dst")); }), "error: 3\n");
   }
-  EXPECT_EQ(error_code(), 0);
+  EXPECT_EQ(error_code(), 3);
   EXPECT_FALSE(test::path_exists(path("dst")));  // half a chunk reached the disk, and went again
 }
 
@@ -185,7 +185,8 @@ TEST_F(FileFaults, AnArchiveEntryThatCannotBeWrittenOutIsNotHandedOut) {
   set_archive_file(slot, path("game.exe").c_str());
   char out[kArchiveNameSize];
   {
-    ScopedCall refuse(platform::file_calls(), &FileCalls::create_always_exclusive, &cannot_create);
+    // The unpacked entry is one of the runtime's own files.
+    ScopedCall refuse(platform::file_calls(), &FileCalls::create_always_own, &cannot_create);
     EXPECT_FALSE(archive_lookup(&slot, "level.dat", out, false));  // file mode needs a temporary file
   }
   EXPECT_TRUE(slot.temp_file_path.empty());

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/files/file_replace.h"
+#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/files/ini_file.h"
 #include "runtime/platform/file_calls.h"
 #include "tests/support/scoped_call.h"
@@ -43,7 +43,7 @@ TEST_F(IniFaults, FailedWriteKeepsTheOldFile) {
     ini_save();
   }
   EXPECT_EQ(test::read_file(path("keep.ini")), "[s]\nk=old\n");
-  EXPECT_FALSE(test::path_exists(path("keep.ini.tmp")));
+  EXPECT_FALSE(test::path_exists(path("keep.ini.zbx-new")));
   ini_save();  // the disk is back: the change is still there to write
   EXPECT_EQ(test::read_file(path("keep.ini")), "[s]\r\nk=new\r\n");
 }
@@ -55,7 +55,7 @@ TEST_F(IniFaults, FailedRenameKeepsTheOldFile) {
     EXPECT_FALSE(replace_file_contents(path("keep.ini").c_str(), "x", 1));
   }
   EXPECT_EQ(test::read_file(path("keep.ini")), "[s]\nk=old\n");
-  EXPECT_FALSE(test::path_exists(path("keep.ini.tmp")));
+  EXPECT_FALSE(test::path_exists(path("keep.ini.zbx-new")));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/file_replace.h"
+#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/files/native_path.h"
 #include "tests/files/channel_archive_fixture.h"
 #include "tests/support/test_support.h"
@@ -222,7 +222,7 @@ TEST_F(IniFileTest, OpeningAnotherFileWritesTheFirstInTheSavedFormat) {
   open("second.ini");
   EXPECT_EQ(test::read_file(path("first.ini")),
             "[Video]\r\nwidth=1024\r\nheight=480\r\n[Audio]\r\nvolume=7\r\n[Net]\r\nport=27910\r\n");
-  EXPECT_FALSE(test::path_exists(path("first.ini.tmp")));
+  EXPECT_FALSE(test::path_exists(path("first.ini.zbx-new")));
 }
 
 TEST_F(IniFileTest, ReopeningTheSameFileSavesItFirst) {
@@ -247,11 +247,11 @@ TEST_F(IniFileTest, UnwritableFileKeepsItsOldContents) {
   open("keep.ini");
   ini_put("s", "k", "new");
   // The temporary file cannot be made: a folder of that name with a file in it.
-  ASSERT_TRUE(make_directory(path("keep.ini.tmp").c_str()));
-  test::write_file(path("keep.ini.tmp/blocker"), "x");
+  ASSERT_TRUE(make_directory(path("keep.ini.zbx-new").c_str()));
+  test::write_file(path("keep.ini.zbx-new/blocker"), "x");
   ini_open(RtString());
   EXPECT_EQ(test::read_file(path("keep.ini")), "[s]\nk=old\n");
-  EXPECT_TRUE(test::path_exists(path("keep.ini.tmp/blocker")));
+  EXPECT_TRUE(test::path_exists(path("keep.ini.zbx-new/blocker")));
 }
 
 TEST_F(IniFileTest, FileInAMissingFolderIsSilentlyNotWritten) {
@@ -267,10 +267,10 @@ TEST_F(IniFileTest, ReplaceFileContentsLeavesNoTemporaryFile) {
   EXPECT_EQ(test::read_file(path("r.txt")), "new");
   EXPECT_TRUE(replace_file_contents(path("r.txt").c_str(), "", 0));
   EXPECT_EQ(test::read_file(path("r.txt")), "");
-  EXPECT_FALSE(test::path_exists(path("r.txt.tmp")));
+  EXPECT_FALSE(test::path_exists(path("r.txt.zbx-new")));
   ASSERT_TRUE(make_directory(path("dir").c_str()));
   EXPECT_FALSE(replace_file_contents(path("dir").c_str(), "x", 1));  // a folder is not replaced
-  EXPECT_FALSE(test::path_exists(path("dir.tmp")));
+  EXPECT_FALSE(test::path_exists(path("dir.zbx-new")));
   EXPECT_FALSE(replace_file_contents("mem://       1.0000000000000001", "x", 1));
 }
 

@@ -34,7 +34,7 @@ TEST_F(IniProcess, ChangesAreWrittenWhenTheRuntimeEnds) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "put\nexit\n");
   EXPECT_EQ(test::read_file(path("game.ini")), "[Player]\r\nname=Ann\r\nscore=1200\r\n");
-  EXPECT_FALSE(test::path_exists(path("game.ini.tmp")));
+  EXPECT_FALSE(test::path_exists(path("game.ini.zbx-new")));
 }
 
 TEST_F(IniProcess, ChangesAreWrittenWhenMainReturns) {
@@ -60,8 +60,8 @@ TEST_F(IniProcess, UnchangedFileIsNotRewritten) {
 TEST_F(IniProcess, UnwritableFileIsLeftAsItWasWithoutAMessage) {
   test::write_file(path("keep.ini"), "[s]\nk=old\n");
   // A folder of the temporary file's name that cannot be removed blocks the save.
-  ASSERT_TRUE(make_directory(path("keep.ini.tmp").c_str()));
-  test::write_file(path("keep.ini.tmp/blocker"), "x");
+  ASSERT_TRUE(make_directory(path("keep.ini.zbx-new").c_str()));
+  test::write_file(path("keep.ini.zbx-new/blocker"), "x");
   test::ProgramResult result = run({"put", path("keep.ini"), "s", "k", "new"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "put\nexit\n");

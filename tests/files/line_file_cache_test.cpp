@@ -144,6 +144,10 @@ platform::NativeHandle watched_create(const char* path) {
   opened().push_back(path);
   return platform::system_file_calls().create_always_exclusive(path);
 }
+platform::NativeHandle watched_create_own(const char* path) {
+  opened().push_back(path);
+  return platform::system_file_calls().create_always_own(path);
+}
 
 TEST_F(LineFiles, NameTooLongForAPathIsNeverWrittenBack) {
   const std::string victim = path("v") + std::string(1023 - path("v").size(), 'v');  // 1023 bytes
@@ -151,6 +155,7 @@ TEST_F(LineFiles, NameTooLongForAPathIsNeverWrittenBack) {
   opened().clear();
   test::ScopedCall open(platform::file_calls(), &platform::FileCalls::open_read_exclusive, &watched_open);
   test::ScopedCall create(platform::file_calls(), &platform::FileCalls::create_always_exclusive, &watched_create);
+  test::ScopedCall create_own(platform::file_calls(), &platform::FileCalls::create_always_own, &watched_create_own);
   put_line(name.c_str(), 0, "x");
   EXPECT_EQ(error_code(), 3);
   EXPECT_EQ(line(name, 0), "NO_FILE");
@@ -163,7 +168,8 @@ TEST_F(LineFiles, AWriteBackThatCannotCreateTheFileIsSilentAndClearsTheCache) {
   test::write_file(path("keep.txt"), "old\r\n");
   put_line(path("keep.txt").c_str(), 0, "new");
   {
-    test::ScopedCall refuse(platform::file_calls(), &platform::FileCalls::create_always_exclusive,
+    // The new lines go to a file of the runtime's own beside the old one.
+    test::ScopedCall refuse(platform::file_calls(), &platform::FileCalls::create_always_own,
                             +[](const char*) -> platform::NativeHandle { return nullptr; });
     ::testing::internal::CaptureStdout();
     flush_line_file();
@@ -171,6 +177,127 @@ TEST_F(LineFiles, AWriteBackThatCannotCreateTheFileIsSilentAndClearsTheCache) {
   }
   EXPECT_EQ(line_file_cache().file_name[0], 0);
   EXPECT_FALSE(line_file_cache().dirty);
+  EXPECT_EQ(test::read_file(path("keep.txt")), "old\r\n");
+}
+
+// --- write-backs that must not lose the old file ---------------------------------
+
+bool full_disk(platform::NativeHandle, const void*, std::uint32_t) { return false; }
+
+// The system takes the first 1024 bytes written, then the disk is full.
+bool full_after_1024(platform::NativeHandle handle, const void* src, std::uint32_t n) {
+  static std::uint32_t taken = 0;
+  if (handle == nullptr) {  // reset
+    taken = 0;
+    return false;
+  }
+  if (taken + n > 1024) return false;
+  taken += n;
+  return platform::system_file_calls().write_bytes(handle, src, n);
+}
+
+bool cannot_replace(const char*, const char*) { return false; }
+
+std::string numbered_lines(int count) {
+  std::string content;
+  for (int i = 0; i < count; ++i) content += "line " + std::to_string(i) + " of the old file\r\n";
+  return content;
+}
+
+TEST_F(LineFiles, AWriteBackThatFailsPartWayKeepsTheOldFile) {
+  const std::string old = numbered_lines(68);  // 1690 bytes
+  for (auto fault : {&full_disk, &full_after_1024}) {
+    test::write_file(path("scores.txt"), old);
+    put_line(path("scores.txt").c_str(), 3, "changed");
+    full_after_1024(nullptr, nullptr, 0);
+    {
+      test::ScopedCall disk(platform::file_calls(), &platform::FileCalls::write_bytes, fault);
+      flush_line_file();
+    }
+    EXPECT_EQ(test::read_file(path("scores.txt")), old);
+    EXPECT_FALSE(test::path_exists(path("scores.txt") + ".zbx-new"));  // nothing left beside it
+  }
+}
+
+TEST_F(LineFiles, AWriteBackThatCannotReplaceTheOldFileKeepsIt) {
+  const std::string old = numbered_lines(5);
+  test::write_file(path("scores.txt"), old);
+  put_line(path("scores.txt").c_str(), 3, "changed");
+  {
+    test::ScopedCall refuse(platform::file_calls(), &platform::FileCalls::replace_path, &cannot_replace);
+    flush_line_file();
+  }
+  EXPECT_EQ(test::read_file(path("scores.txt")), old);
+  EXPECT_FALSE(test::path_exists(path("scores.txt") + ".zbx-new"));
+}
+
+TEST_F(LineFiles, AWriteBackReplacesTheFileWhole) {
+  test::write_file(path("scores.txt"), numbered_lines(3));
+  put_line(path("scores.txt").c_str(), 1, "changed");
+  flush_line_file();
+  EXPECT_EQ(test::read_file(path("scores.txt")), "line 0 of the old file\r\nchanged\r\nline 2 of the old file\r\n");
+  EXPECT_FALSE(test::path_exists(path("scores.txt") + ".zbx-new"));
+}
+
+// Files whose bytes the cache cannot hold are never written back: the write
+// fails with error 3, and the file keeps every byte.
+TEST_F(LineFiles, AFileTheCacheCannotHoldWholeIsNeverWrittenBack) {
+  const struct {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"300 lines", numbered_lines(300)},
+      {"257 lines", std::string(256, '\n') + "x"},
+      {"a line of 2000 bytes", "first\r\n" + std::string(2000, 'w') + "\r\nlast\r\n"},
+      {"a line of 1024 bytes", std::string(1024, 'w') + "\n"},
+      {"1023 bytes and CR LF", std::string(1023, 'w') + "\r\n"},
+      {"a zero byte in a line", std::string("ab\0cd\r\nef\r\n", 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(path("big.txt"), c.content);
+    put_line(path("big.txt").c_str(), 3, "changed");
+    EXPECT_EQ(error_code(), 3);
+    RtString out;
+    EXPECT_STRNE(get_line(out, path("big.txt").c_str(), 3).c_str(), "changed");  // not stored either
+    select_line_file(nullptr);  // would write a dirty cache back
+    EXPECT_EQ(test::read_file(path("big.txt")), c.content);
+  }
+}
+
+TEST_F(LineFiles, FilesThatFitAreStillWrittenBack) {
+  const struct {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"256 lines", std::string(256, '\n')},
+      {"a line of 1023 bytes", std::string(1023, 'w') + "\n"},
+      {"1022 bytes and CR LF", std::string(1022, 'w') + "\r\n"},
+      {"1023 bytes without a line end", std::string(1023, 'w')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(path("fits.txt"), c.content);
+    put_line(path("fits.txt").c_str(), 0, "changed");
+    EXPECT_EQ(error_code(), 0);
+    select_line_file(nullptr);
+    EXPECT_EQ(test::read_file(path("fits.txt")).substr(0, 9), "changed\r\n");
+  }
+}
+
+// A file that is there but whose lines could not be read (write-only, or
+// held by another open) is not overwritten with the one line written.
+TEST_F(LineFiles, AFileThatCannotBeReadIsNotWrittenBack) {
+  const std::string old = numbered_lines(20);
+  test::write_file(path("locked.txt"), old);
+  {
+    test::ScopedCall unreadable(platform::file_calls(), &platform::FileCalls::open_read_exclusive,
+                                +[](const char*) -> platform::NativeHandle { return nullptr; });
+    put_line(path("locked.txt").c_str(), 0, "only line");
+    EXPECT_EQ(error_code(), 3);
+    select_line_file(nullptr);
+  }
+  EXPECT_EQ(test::read_file(path("locked.txt")), old);
 }
 
 TEST_F(LineFiles, OnlyTheFirst256LinesAreLoaded) {
@@ -244,6 +371,27 @@ TEST_F(LineFiles, DirtyCacheIsWrittenBackWhenTheProcessExits) {
   result = test::run_program("file_channels_probe", {"put-line", path("fresh.txt"), "1", "x"}, options);
   EXPECT_EQ(without_cr(result.out), "error: 3\nstored\nexit\n");  // the failed load of a new file
   EXPECT_EQ(test::read_file(path("fresh.txt")), "\r\nx\r\n");
+}
+
+// The real system's file size limit (Linux, 1024 bytes) hits the write-back
+// at process exit part way: the old 1690 bytes stay, nothing is left beside.
+TEST_F(LineFiles, AFileSizeLimitAtTheExitWriteBackKeepsTheOldFile) {
+  if (test::on_windows() || !test::path_exists("/usr/bin/prlimit")) GTEST_SKIP() << "needs prlimit (Linux)";
+  test::ProgramOptions options = test::sandbox_options(temp_);
+  options.cwd = temp_;
+  const std::string old = numbered_lines(68);
+  ASSERT_EQ(old.size(), 1690u);
+  test::write_file(path("scores.txt"), old);
+  // Ignored, the size limit's signal turns into a failed write (as a full disk does).
+  test::ProgramResult result = test::run_program(
+      "/bin/sh",
+      {"-c", "trap '' XFSZ; exec /usr/bin/prlimit --fsize=1024 \"$0\" put-line \"$1\" 3 changed",
+       test::bin_dir() + "/file_channels_probe", path("scores.txt")},
+      options);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(without_cr(result.out), "stored\nexit\n");
+  EXPECT_EQ(test::read_file(path("scores.txt")), old);
+  EXPECT_FALSE(test::path_exists(path("scores.txt") + ".zbx-new"));
 }
 
 }  // namespace

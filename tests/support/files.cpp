@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -83,6 +84,23 @@ ProgramOptions sandbox_options(const std::string& root) {
 
 std::string text_of(const RtString& text) {
   return std::string(text.data(), static_cast<std::size_t>(text.length()));
+}
+
+RtString longest_text(const std::string& fill, const std::string& tail) {
+  const std::size_t n = 0x7FFFFFFF;
+  RtString text;
+  char* bytes = text.writable_buffer(static_cast<std::int32_t>(n));
+  const std::size_t body = n - tail.size();
+  std::size_t done = fill.size() < body ? fill.size() : body;
+  std::memcpy(bytes, fill.data(), done);
+  while (done < body) {  // doubling copies: fast enough for 2 GiB
+    std::size_t step = done < body - done ? done : body - done;
+    std::memcpy(bytes + done, bytes, step);
+    done += step;
+  }
+  std::memcpy(bytes + body, tail.data(), tail.size());
+  text.set_length(static_cast<std::int32_t>(n));
+  return text;
 }
 
 bool on_windows() { return platform::native_separator() == '\\'; }

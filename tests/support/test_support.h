@@ -57,6 +57,10 @@ ProgramOptions sandbox_options(const std::string& root);
 // The bytes of a runtime text, zero bytes included.
 std::string text_of(const RtString& text);
 
+// A text of the largest length there is, 2^31 - 1 bytes: fill repeated, cut
+// where tail begins, then tail. Takes 2 GiB; for the tests at the size limit.
+RtString longest_text(const std::string& fill, const std::string& tail);
+
 // Whether the tests run as a Windows program (under Wine here).
 bool on_windows();
 

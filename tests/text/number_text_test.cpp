@@ -345,6 +345,38 @@ TEST(NumberText, TextToRealReadsALeadingNumber) {
   EXPECT_TRUE(std::signbit(text_to_real("-0")));
 }
 
+// Long digit runs and long exponents together: the exponent is read in full,
+// so the leading digit's place, and with it the correctly rounded result,
+// holds for any length of either.
+TEST(NumberText, TextToRealWithLongDigitsAndLongExponents) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string million_zeros(1000000, '0');
+  const std::string ones(200000, '1');
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"0." + million_zeros + "1e1234567", inf},
+      {ones + "e-1234567", 0},
+      {"0." + million_zeros + "1e1000001", 1},
+      {"-0." + million_zeros + "25e1000001", -2.5},
+      {"1" + million_zeros + "e-1000000", 1},
+      {"1" + million_zeros + "e-1000309", 1e-309},
+      {"1" + million_zeros + "e-999692", 1e308},
+      {"1" + million_zeros + "e-999690", inf},
+      {ones + "e-199990", text_to_real("1111111111.11111111111111111111")},
+      {"0." + million_zeros + "1e99999999999999999999999", inf},
+      {ones + "e-99999999999999999999999", 0},
+      // Halfway between two doubles, then a non-zero digit far behind: up.
+      {"9007199254740993." + std::string(900, '0') + "1", 9007199254740994.0},
+      {"9007199254740993." + std::string(900, '0'), 9007199254740992.0},  // exactly halfway: to even
+      {"0." + std::string(900, '0'), 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_to_real(c.text.c_str()), c.value) << c.text.substr(0, 20) << "... (" << c.text.size() << " bytes)";
+  }
+}
+
 TEST(NumberText, ReadersStopAtTheFirstZeroByte) {
   RtString s(
       "12\0"

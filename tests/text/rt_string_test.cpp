@@ -100,6 +100,33 @@ TEST(RtString, AppendCharMovesEverySixteenBytes) {
   }
 }
 
+// Long texts grow in spare room behind the rule's capacity; what a program
+// sees stays the rule's value at every step, and the whole capacity is usable.
+TEST(RtString, LongTextsKeepTheCapacityRuleWhileGrowing) {
+  RtString s;
+  std::string expect;
+  for (int i = 0; i < 70000; ++i) {
+    const char c = static_cast<char>('a' + i % 23);
+    if (i % 1000 == 999) {
+      s.append_bytes("-+", 2);  // other appends share the same room
+      expect += "-+";
+    } else {
+      s.append_char(c);
+      expect += c;
+    }
+    const std::uint32_t n = static_cast<std::uint32_t>(s.length());
+    ASSERT_EQ(s.capacity(), (n & ~15u) + 16u) << "at " << n << " bytes";
+  }
+  ASSERT_EQ(std::string(s.data(), static_cast<std::size_t>(s.length())), expect);
+  // An outside writer may fill the block up to its last byte.
+  const std::int32_t full = static_cast<std::int32_t>(s.capacity()) - 1;
+  char* block = s.writable_buffer(full);
+  std::memset(block, 'z', static_cast<std::size_t>(s.capacity()));
+  s.update_length();
+  EXPECT_EQ(s.length(), full);
+  EXPECT_EQ(s.data()[full], 0);
+}
+
 TEST(RtString, AssignEmptyKeepsTheBlock) {
   RtString big;
   big.reserve(47, false);
@@ -224,6 +251,28 @@ TEST(RtString, WideCharacterBeyondSixteenBitsIsOneQuestionMark) {
   const wchar_t lone[] = {static_cast<wchar_t>(0xD83D), L'x', static_cast<wchar_t>(0xDE00), 0};
   s.assign_wide(lone);  // unpaired halves stay one '?' each
   EXPECT_EQ(std::string(s.data(), static_cast<std::size_t>(s.length())), "?x?");
+}
+
+// At the largest length (2^31 - 1) every append fails like an allocation,
+// before its length could pass the limit, and leaves the text as it was.
+TEST(RtString, AppendingPastTheLongestTextIsRefusedAndTheTextKept) {
+  const std::int32_t longest = 0x7FFFFFFF;
+  RtString text;
+  text.writable_buffer(longest);  // 2 GiB reserved; only the last page is touched
+  text.set_length(longest);
+  const char* block = text.data();
+  RtString one("x");
+  EXPECT_THROW(text.append_char('x'), std::bad_alloc);
+  EXPECT_THROW(text.append_bytes("xy", 2), std::bad_alloc);
+  EXPECT_THROW(text.append_text("x"), std::bad_alloc);
+  EXPECT_THROW(text.append(one), std::bad_alloc);
+  EXPECT_THROW(text.append(text), std::bad_alloc);
+  EXPECT_EQ(text.length(), longest);
+  EXPECT_EQ(text.data(), block);
+  text.truncate(longest - 1);  // one short of the limit: one byte more still fits
+  text.append_char('z');
+  EXPECT_EQ(text.length(), longest);
+  EXPECT_EQ(text.data()[longest - 1], 'z');
 }
 
 }  // namespace

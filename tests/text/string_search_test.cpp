@@ -160,6 +160,29 @@ TEST(FindBytes, AgreesWithStandardSearchOnBigHaystacks) {
   }
 }
 
+// Needles of 3 to 16 bytes in haystacks long enough for the skip tables, on
+// few and many distinct bytes (pairs or groups of four), present and absent.
+TEST(FindBytes, AgreesWithStandardSearchForShortNeedlesInLongHaystacks) {
+  std::mt19937 random(31);
+  for (int alphabet : {2, 4, 27, 250}) {
+    std::vector<char> haystack(5000 + random() % 3000);
+    for (char& c : haystack) c = static_cast<char>(1 + random() % alphabet);
+    const std::string text(haystack.begin(), haystack.end());
+    for (std::size_t length = 3; length <= 16; ++length) {
+      for (int round = 0; round < 6; ++round) {
+        std::string needle = text.substr(random() % (text.size() - length), length);
+        if (round % 2 == 0) needle[random() % length] = static_cast<char>(1 + random() % alphabet);  // maybe absent
+        std::vector<char> exact_needle(needle.begin(), needle.end());
+        const std::size_t expected = text.find(needle);
+        ASSERT_EQ(find_bytes(haystack.data(), static_cast<std::int32_t>(haystack.size()), exact_needle.data(),
+                             static_cast<std::int32_t>(length)),
+                  expected == std::string::npos ? -1 : static_cast<std::int32_t>(expected))
+            << alphabet << " " << length << " " << round;
+      }
+    }
+  }
+}
+
 // A needle whose last pair also occurs earlier in it, in a haystack of near misses.
 TEST(FindBytes, RepeatedPairsInALongNeedle) {
   std::string needle;

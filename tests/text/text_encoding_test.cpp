@@ -120,5 +120,28 @@ TEST(Utf8ToBytes, KeepsTheLowByteOfEachCharacter) {
   }
 }
 
+// --- at the largest text length (2^31 - 1 bytes) ------------------------------
+
+// Broken escapes all the way ("%z" loses both bytes), then a last '%'.
+TEST(UrlDecode, LongestTextEndingInAPercentSign) {
+  RtString text = test::longest_text("%z", "%");
+  RtString out("old");
+  url_decode(out, text);
+  EXPECT_EQ(out.length(), 0);
+}
+
+// Four-byte sequences, then a cut one and a lone lead byte at the very end.
+TEST(Utf8ToBytes, LongestTextEndingInAFourByteLeadByte) {
+  RtString one("\xF0\x9F\x98\x80");
+  utf8_to_bytes(one);
+  ASSERT_EQ(one.length(), 1);
+  RtString text = test::longest_text("\xF0\x9F\x98\x80", "\xF0");
+  utf8_to_bytes(text);
+  const std::int32_t whole = (0x7FFFFFFF - 1) / 4;  // the rest, F0 9F and the lead, is dropped
+  ASSERT_EQ(text.length(), whole);
+  EXPECT_EQ(text.data()[0], one.data()[0]);
+  EXPECT_EQ(text.data()[whole - 1], one.data()[0]);
+}
+
 }  // namespace
 }  // namespace zbx

@@ -25,37 +25,58 @@ bool lock_or_close(int fd) {
   return true;
 }
 
-}  // namespace
-
-NativeHandle open_read_exclusive(const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
+// Opened without blocking (a pipe without its other end would wait for ever);
+// later reads and writes block as usual. Any kind of file unless regular_only.
+int open_nonblocking(const char* path, int flags, bool regular_only) {
+  int fd = open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
   struct stat st;
-  // Windows will not open a directory (or a device) as a file.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || (regular_only && !S_ISREG(st.st_mode))) {
     close(fd);
-    return nullptr;
+    return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return lock_or_close(fd) ? to_handle(fd) : nullptr;
+  return fd;
 }
 
-NativeHandle create_always_exclusive(const char* path) {
-  int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+bool is_regular(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+NativeHandle create_always(const char* path, bool regular_only) {
+  int fd = open_nonblocking(path, O_RDWR | O_CREAT | O_NOFOLLOW, regular_only);
   if (!lock_or_close(fd)) return nullptr;
-  if (ftruncate(fd, 0) != 0) {  // truncated only once the lock is ours
+  // Truncated only once the lock is ours; a pipe or device is written as it is.
+  if (is_regular(fd) && ftruncate(fd, 0) != 0) {
     close(fd);
     return nullptr;
   }
   return to_handle(fd);
 }
 
-NativeHandle open_append_exclusive(const char* path) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+NativeHandle open_append(const char* path, int flags, bool regular_only) {
+  int fd = open_nonblocking(path, O_WRONLY | O_CREAT | flags, regular_only);
   if (!lock_or_close(fd)) return nullptr;
   lseek(fd, 0, SEEK_END);
   return to_handle(fd);
 }
+
+}  // namespace
+
+NativeHandle open_read_exclusive(const char* path) {
+  // Windows will not open a directory (or a device) as a file.
+  int fd = open_nonblocking(path, O_RDONLY, true);
+  return lock_or_close(fd) ? to_handle(fd) : nullptr;
+}
+
+NativeHandle create_always_exclusive(const char* path) { return create_always(path, false); }
+
+NativeHandle open_append_exclusive(const char* path) { return open_append(path, 0, false); }
+
+NativeHandle create_always_own(const char* path) { return create_always(path, true); }
+
+NativeHandle open_append_own(const char* path) { return open_append(path, O_NOFOLLOW, true); }
 
 void close_handle(NativeHandle handle) {
   if (handle != nullptr) close(to_fd(handle));

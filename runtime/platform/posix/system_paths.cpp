@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "runtime/platform/native_fs.h"
 
 namespace zbx::platform {
 
@@ -17,15 +19,27 @@ bool is_directory(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string user_number() { return std::to_string(static_cast<unsigned long>(getuid())); }
+
 // A shared /tmp must not let another user plant the trace log or the compile
-// script, so the fallback is a private folder that this user owns.
-std::string private_temp_folder() {
-  std::string folder = "/tmp/zembrix-" + std::to_string(static_cast<unsigned long>(getuid()));
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-  struct stat st;
-  if (lstat(folder.c_str(), &st) != 0) return std::string();
-  if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return std::string();
-  return folder + "/";
+// script, so the folder is one that only this user can use.
+std::string per_user_temp_folder() {
+  std::string folder = "/tmp/zembrix-" + user_number();
+  return make_private_directory(folder.c_str()) ? folder + "/" : std::string();
+}
+
+// When the per-user folder cannot be had (another user made it first, or its
+// mode lets others in): a fresh folder of this process, made once. Never the
+// shared /tmp itself.
+std::string process_temp_folder() {
+  static const std::string folder = [] {
+    std::string pattern = "/tmp/zembrix-" + user_number() + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (mkdtemp(name.data()) == nullptr) return std::string();
+    return std::string(name.data()) + "/";
+  }();
+  return folder;
 }
 
 }  // namespace
@@ -37,7 +51,8 @@ std::string temp_folder() {
     if (folder.back() != '/') folder += '/';
     return folder;
   }
-  return private_temp_folder();
+  std::string folder = per_user_temp_folder();
+  return folder.empty() ? process_temp_folder() : folder;
 }
 
 std::string executable_path() {

@@ -43,6 +43,6 @@ std::string local_appdata_folder(WindowHandle /*owner*/) {
   return folder;
 }
 
-const char* fallback_temp_folder() { return "/tmp"; }
+const char* fallback_temp_folder() { return ""; }  // a shared /tmp would let others plant files
 
 }  // namespace zbx::platform

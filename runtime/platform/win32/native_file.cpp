@@ -27,6 +27,11 @@ NativeHandle open_append_exclusive(const char* path) {
   return h;
 }
 
+// The system's temporary folder is the user's own: nothing else to check.
+NativeHandle create_always_own(const char* path) { return create_always_exclusive(path); }
+
+NativeHandle open_append_own(const char* path) { return open_append_exclusive(path); }
+
 void close_handle(NativeHandle handle) {
   if (handle != nullptr) CloseHandle(to_win(handle));
 }

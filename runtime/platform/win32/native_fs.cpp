@@ -12,6 +12,12 @@ PathKind path_kind(const char* path) {
 
 bool make_directory(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
 
+bool make_private_directory(const char* path) {
+  if (CreateDirectoryA(path, nullptr)) return true;
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool delete_file(const char* path) { return DeleteFileA(path) != 0; }
 
 bool remove_directory(const char* path) { return RemoveDirectoryA(path) != 0; }

@@ -10,6 +10,8 @@
 //   file_channels_probe put-line <file> <i> <text> put a line and end, leaving the write-back
 //   file_channels_probe release <folder>           open all eight channels, then release the runtime
 //   file_channels_probe data-past-end              read one item more than the list holds
+//   file_channels_probe read-text <file> <n>       read a text of n bytes, print its length
+//   file_channels_probe read-text-memory <n>       the same from a 10-byte memory file
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +123,24 @@ int data_past_end() {
   return 0;
 }
 
+int read_text_from(const char* name) {
+  zbx::open_channel(3, name, 1);
+  zbx::RtString text;
+  zbx::channel_read_text(text, 3, static_cast<std::int32_t>(std::atol(arg(g_argc - 1))));
+  std::printf("read %d\n", static_cast<int>(text.length()));
+  std::fflush(stdout);
+  return 0;
+}
+
+int read_text() { return read_text_from(arg(2)); }
+
+int read_text_memory() {
+  std::shared_ptr<zbx::MemBlock> block = zbx::MemBlock::make({'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+  char name[zbx::kMemFileNameSize];
+  zbx::mem_file_name(*block, name);
+  return read_text_from(name);
+}
+
 int probe_main() {
   struct Mode {
     const char* name;
@@ -137,6 +157,8 @@ int probe_main() {
       {"put-line", put_line},
       {"release", release},
       {"data-past-end", data_past_end},
+      {"read-text", read_text},
+      {"read-text-memory", read_text_memory},
   };
   for (const Mode& mode : modes) {
     if (std::strcmp(arg(1), mode.name) == 0) return mode.run();

@@ -1,0 +1,127 @@
+// Element access the way a compiled program uses its arrays: global, not
+// const, read and written in the benchmark's own loop (nothing out of line),
+// beside the same loops over a global std::vector in the same run.
+//   reads:  sum of all 1000 x 1000 elements, two indices
+//   writes: every element set from its indices, two indices
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/arrays/rt_array.h"
+
+namespace {
+
+constexpr int kSide = 1000;
+
+zbx::NumberArray g_numbers;
+zbx::IntArray g_integers;
+std::vector<double> g_raw_numbers;
+std::vector<std::int32_t> g_raw_integers;
+
+void set_up() {
+  if (g_numbers.data != nullptr) return;
+  zbx::dimension(g_numbers, kSide, kSide);
+  zbx::dimension(g_integers, kSide, kSide);
+  g_raw_numbers.assign(static_cast<std::size_t>(kSide) * kSide, 0.0);
+  g_raw_integers.assign(static_cast<std::size_t>(kSide) * kSide, 0);
+  for (int n = 0; n < kSide * kSide; ++n) {
+    g_numbers.data[n] = g_raw_numbers[n] = n % 7;
+    g_integers.data[n] = g_raw_integers[n] = n % 7;
+  }
+}
+
+void BM_ReadTwoIndices_Checked(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    double sum = 0;
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) sum += zbx::element(g_numbers, i, j);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_ReadTwoIndices_RawVector(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    double sum = 0;
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) sum += g_raw_numbers[i + j * kSide];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_ReadIntegersTwoIndices_Checked(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) sum += zbx::element(g_integers, i, j);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_ReadIntegersTwoIndices_RawVector(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) sum += g_raw_integers[i + j * kSide];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_WriteTwoIndices_Checked(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) zbx::element(g_numbers, i, j) = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_WriteTwoIndices_RawVector(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) g_raw_numbers[i + j * kSide] = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_WriteIntegersTwoIndices_Checked(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) zbx::element(g_integers, i, j) = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_WriteIntegersTwoIndices_RawVector(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) g_raw_integers[i + j * kSide] = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadTwoIndices_Checked);
+BENCHMARK(BM_ReadTwoIndices_RawVector);
+BENCHMARK(BM_ReadIntegersTwoIndices_Checked);
+BENCHMARK(BM_ReadIntegersTwoIndices_RawVector);
+BENCHMARK(BM_WriteTwoIndices_Checked);
+BENCHMARK(BM_WriteTwoIndices_RawVector);
+BENCHMARK(BM_WriteIntegersTwoIndices_Checked);
+BENCHMARK(BM_WriteIntegersTwoIndices_RawVector);

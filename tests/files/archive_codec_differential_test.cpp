@@ -1,0 +1,170 @@
+// The codec against its byte-at-a-time form kept in archive_codec_reference.h:
+// pack gives the same bytes and unpack the same output and ring on many
+// random and structured inputs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/files/archive_codec.h"
+#include "tests/files/archive_codec_reference.h"
+
+namespace zbx {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes random_bytes(std::mt19937& random, std::size_t n, unsigned alphabet) {
+  Bytes b(n);
+  for (unsigned char& c : b) c = static_cast<unsigned char>(random() % alphabet);
+  return b;
+}
+
+// Words with blanks and line ends, as in text files.
+Bytes text(std::mt19937& random, std::size_t n) {
+  static const char* const words[] = {"the", "media", "archive", "holds", "a", "file", "named", "sprite",
+                                      "png", "and", "its", "bytes", "are", "packed", "in", "groups"};
+  std::string s;
+  while (s.size() < n) {
+    s += words[random() % 16];
+    s += random() % 9 == 0 ? ".\r\n" : " ";
+  }
+  s.resize(n);
+  return Bytes(s.begin(), s.end());
+}
+
+// Machine-code-like bytes: a few frequent opcodes, small immediates, repeated
+// short sequences at varying distances.
+Bytes code(std::mt19937& random, std::size_t n) {
+  static const unsigned char ops[] = {0x48, 0x89, 0x8B, 0xE8, 0xC3, 0x0F, 0x1F, 0x44, 0x00, 0x55, 0x5D, 0xFF};
+  Bytes b;
+  while (b.size() < n) {
+    if (b.size() > 32 && random() % 4 == 0) {
+      std::size_t back = 1 + random() % std::min<std::size_t>(b.size(), 3000);
+      std::size_t len = 2 + random() % 24;
+      for (std::size_t k = 0; k < len; ++k) b.push_back(b[b.size() - back]);
+    } else {
+      b.push_back(random() % 3 == 0 ? static_cast<unsigned char>(random()) : ops[random() % 12]);
+    }
+  }
+  b.resize(n);
+  return b;
+}
+
+// Runs of one byte of random lengths, some longer than the longest match.
+Bytes runs(std::mt19937& random, std::size_t n) {
+  Bytes b;
+  while (b.size() < n) b.insert(b.end(), 1 + random() % 80, static_cast<unsigned char>(random() % 4));
+  b.resize(n);
+  return b;
+}
+
+// A block repeated at distances around the window's edge, with a few bytes changed.
+Bytes repeats(std::mt19937& random, std::size_t n) {
+  Bytes block = random_bytes(random, 64 + random() % 64, 256);
+  Bytes b;
+  while (b.size() < n) {
+    Bytes gap = random_bytes(random, 1900 + random() % 300, 256);
+    b.insert(b.end(), gap.begin(), gap.end());
+    b.insert(b.end(), block.begin(), block.end());
+    block[random() % block.size()] ^= 1;
+  }
+  b.resize(n);
+  return b;
+}
+
+// Many positions of one bucket that match only briefly, then a long one far back:
+// the case where the bucket search fell back to scanning the window.
+Bytes crowded_bucket(std::mt19937& random, std::size_t n) {
+  Bytes b;
+  while (b.size() < n) {
+    b.push_back('a');
+    b.push_back('b');
+    b.push_back(static_cast<unsigned char>(random() % 6));
+    if (random() % 50 == 0) {
+      for (int k = 0; k < 15; ++k) b.push_back(static_cast<unsigned char>('A' + k));
+    }
+  }
+  b.resize(n);
+  return b;
+}
+
+Bytes packed_now(const Bytes& in) {
+  PackCodec codec;
+  std::size_t n = pack(codec, in.data(), in.size());
+  EXPECT_EQ(n, codec.output.size());
+  return codec.output;
+}
+
+Bytes packed_before(const Bytes& in) {
+  PackCodec codec;
+  reference::reference_pack(codec, in.data(), in.size());
+  return codec.output;
+}
+
+std::vector<Bytes> inputs() {
+  std::mt19937 random(2026);
+  std::vector<Bytes> all;
+  for (std::size_t n = 0; n < 40; ++n) all.push_back(random_bytes(random, n, 1 + n % 4));  // all tiny sizes
+  Bytes (*const kinds[])(std::mt19937&, std::size_t) = {text, code, runs, repeats, crowded_bucket};
+  for (auto kind : kinds) {
+    for (std::size_t n : {2u, 3u, 17u, 18u, 19u, 100u, 2047u, 2048u, 2049u, 5000u, 40000u}) all.push_back(kind(random, n));
+  }
+  for (unsigned alphabet : {1u, 2u, 3u, 16u, 64u, 65u, 256u}) {
+    for (int i = 0; i < 6; ++i) all.push_back(random_bytes(random, 1 + random() % 9000, alphabet));
+  }
+  // Bytes whose low six bits agree but which differ above them (the old bucket
+  // took six bits of each of two bytes).
+  Bytes aliases;
+  for (int i = 0; i < 12000; ++i) aliases.push_back(static_cast<unsigned char>((random() % 4) << 6 | (random() % 3)));
+  all.push_back(aliases);
+  return all;
+}
+
+TEST(PackDifferential, SameBytesAsTheByteAtATimeSearch) {
+  for (const Bytes& in : inputs()) {
+    const Bytes now = packed_now(in);
+    ASSERT_EQ(now, packed_before(in)) << "input of " << in.size() << " bytes";
+  }
+}
+
+TEST(PackDifferential, SameBytesOnALargeMixedInput) {
+  std::mt19937 random(5);
+  Bytes in;
+  for (int i = 0; i < 12; ++i) {
+    Bytes part = i % 4 == 0 ? text(random, 20000) : i % 4 == 1 ? code(random, 20000)
+                 : i % 4 == 2 ? runs(random, 5000) : random_bytes(random, 8000, 256);
+    in.insert(in.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(packed_now(in), packed_before(in));
+}
+
+// Unpack gives the same output and leaves the same ring, also for streams
+// that were not made by pack (every item valid, distances reaching before the
+// start, cut ends) and for a codec reused after an earlier stream.
+TEST(UnpackDifferential, SameOutputAndRingAsTheByteAtATimeDecoder) {
+  std::mt19937 random(77);
+  std::vector<Bytes> streams;
+  for (const Bytes& in : inputs()) streams.push_back(packed_now(in));
+  for (int i = 0; i < 60; ++i) {
+    Bytes s = random_bytes(random, 1 + random() % 3000, 256);
+    streams.push_back(s);
+    for (unsigned char& b : s) b = b == 0 ? 1 : b;  // no end item: runs out of bytes
+    streams.push_back(s);
+  }
+  PackCodec now;
+  PackCodec before;
+  for (const Bytes& s : streams) {
+    std::size_t n = unpack(now, s.data(), s.size());
+    std::size_t m = reference::reference_unpack(before, s.data(), s.size());
+    ASSERT_EQ(n, m);
+    ASSERT_EQ(now.output, before.output);
+    ASSERT_EQ(now.window_pos, before.window_pos);
+    ASSERT_EQ(Bytes(now.window, now.window + kCodecWindowSize), Bytes(before.window, before.window + kCodecWindowSize));
+  }
+}
+
+}  // namespace
+}  // namespace zbx
