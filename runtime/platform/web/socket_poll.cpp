@@ -32,7 +32,10 @@ int poll_now(pollfd& entry) {
 }  // namespace
 
 int poll_socket(pollfd& entry, int timeout_ms) {
-  if (!browser_can_yield()) return poll_now(entry);
+  if (!browser_can_yield()) {
+    if (timeout_ms != 0) warn_page_held();
+    return poll_now(entry);
+  }
   const double end = now_ms() + timeout_ms;
   for (;;) {
     int result = poll_now(entry);
