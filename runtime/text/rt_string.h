@@ -92,7 +92,9 @@ class RtString {
   void append_text(const char* text);        // text may point into this value
   void append_bytes(const char* bytes, std::int32_t n);
   void append_char(char c) {                 // a zero byte becomes part of the text
-    if (static_cast<std::uint32_t>(length_) + 2 <= capacity_) {  // room for it and the terminator
+    // Room for it and the terminator; at the longest text (a block can be
+    // larger) grow_and_append refuses instead of the length overflowing.
+    if (static_cast<std::uint32_t>(length_) + 2 <= capacity_ && length_ != INT32_MAX) {
       data_[length_++] = c;
       data_[length_] = 0;
       return;
