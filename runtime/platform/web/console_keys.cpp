@@ -17,6 +17,7 @@
 EM_JS(void, zbx_keys_listen, (), {
   if (Module.zbxKeys) return;
   var queue = Module.zbxKeys = [];
+  if (typeof window !== 'object') return;  // no page (Node.js): no keys
   var named = {
     Enter: [13], Backspace: [8], Tab: [9], Escape: [27],
     ArrowUp: [224, 72], ArrowDown: [224, 80], ArrowLeft: [224, 75], ArrowRight: [224, 77],
