@@ -5,21 +5,14 @@ include(GNUInstallDirs)
 install(TARGETS zbx_runtime EXPORT zbxTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION include)
-# The public headers. The platform layer stays private: only the headers
-# that public headers include (handle, address, file and call-table types) go with them.
+# The public headers. The platform layer stays private: only the native
+# handle types and the socket address value, which public headers name, go
+# with them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime DESTINATION include
   FILES_MATCHING PATTERN "*.h"
   PATTERN "platform" EXCLUDE)
-install(FILES
-  ${PROJECT_SOURCE_DIR}/runtime/platform/native_handle.h
-  ${PROJECT_SOURCE_DIR}/runtime/platform/socket_address.h
-  ${PROJECT_SOURCE_DIR}/runtime/platform/socket_calls.h
-  ${PROJECT_SOURCE_DIR}/runtime/platform/socket_error_codes.h
-  ${PROJECT_SOURCE_DIR}/runtime/platform/dynamic_library.h
-  ${PROJECT_SOURCE_DIR}/runtime/platform/file_calls.h
-  ${PROJECT_SOURCE_DIR}/runtime/platform/directory_listing.h
-  ${PROJECT_SOURCE_DIR}/runtime/platform/native_fs.h
-  DESTINATION include/runtime/platform)
+install(FILES ${PROJECT_SOURCE_DIR}/runtime/platform/native_handle.h ${PROJECT_SOURCE_DIR}/runtime/platform/socket_address.h
+        DESTINATION include/runtime/platform)
 # The page a program's HTML5 build is shown in (em++ --shell-file).
 install(FILES ${PROJECT_SOURCE_DIR}/share/zembrix_page.html DESTINATION ${CMAKE_INSTALL_DATADIR}/zbx)
 install(EXPORT zbxTargets NAMESPACE zbx:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zbx)

@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "runtime/platform/file_calls.h"
 #include "runtime/platform/native_handle.h"
 
 namespace zbx {
+
+namespace platform {
+struct FileCalls;  // the open calls that open_native chooses from (file_calls.h)
+}
 
 class MemBlock;
 

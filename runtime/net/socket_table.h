@@ -10,7 +10,7 @@
 #include <atomic>
 
 #include "runtime/net/net_address.h"
-#include "runtime/platform/socket_calls.h"
+#include "runtime/platform/native_handle.h"
 
 namespace zbx {
 

@@ -1,13 +1,9 @@
 // Loading system libraries and finding their functions.
 #pragma once
 
+#include "runtime/platform/native_handle.h"  // LibraryHandle, LibraryFunction
+
 namespace zbx::platform {
-
-// A loaded library; null means none.
-using LibraryHandle = void*;
-
-// Any function's address, to be cast to its real type by whoever calls it.
-using LibraryFunction = void (*)();
 
 // The three calls, routed through a table so tests can count and fail them.
 struct LibraryCalls {

@@ -16,15 +16,11 @@
 
 #include <cstdint>
 
+#include "runtime/platform/native_handle.h"
 #include "runtime/platform/socket_address.h"
 #include "runtime/platform/socket_error_codes.h"
 
 namespace zbx::platform {
-
-// A native socket; kNoSocket (-1) is none, and reaches the system as an
-// invalid socket (win32 INVALID_SOCKET).
-using SocketHandle = std::int64_t;
-constexpr SocketHandle kNoSocket = -1;
 
 struct SocketCalls {
   // --- the library ---------------------------------------------------------

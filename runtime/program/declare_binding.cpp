@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/debug_output.h"
+#include "runtime/platform/dynamic_library.h"
 #include "runtime/program/trace_log.h"
 #include "runtime/text/string_functions.h"
 

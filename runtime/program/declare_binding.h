@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "runtime/platform/dynamic_library.h"
+#include "runtime/platform/native_handle.h"
 
 namespace zbx {
 

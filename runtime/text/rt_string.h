@@ -92,9 +92,9 @@ class RtString {
   void append_text(const char* text);        // text may point into this value
   void append_bytes(const char* bytes, std::int32_t n);
   void append_char(char c) {                 // a zero byte becomes part of the text
-    // Room for it and the terminator; at the longest text (a block can be
-    // larger) grow_and_append refuses instead of the length overflowing.
-    if (static_cast<std::uint32_t>(length_) + 2 <= capacity_ && length_ != INT32_MAX) {
+    // Room for it and the terminator, and the text stays within the longest
+    // length (a capacity past 2^31 must not let the length wrap round).
+    if (static_cast<std::uint32_t>(length_) + 2 <= capacity_ && length_ < 0x7FFFFFFF) {
       data_[length_++] = c;
       data_[length_] = 0;
       return;

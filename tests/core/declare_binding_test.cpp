@@ -3,6 +3,7 @@
 // functions, and unloading in load order. The system's calls are replaced by
 // counting stand-ins, except in the tests that bind a real system library.
 #include "runtime/program/declare_binding.h"
+#include "runtime/platform/dynamic_library.h"
 
 #include <gtest/gtest.h>
 

@@ -367,8 +367,10 @@ class FileChannelsProcess : public FileChannels {
 };
 
 // The address sanitizer reserves far more address space than any limit a test could set.
-bool under_address_sanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
+// The address and thread sanitizers reserve terabytes of address space, which
+// a process memory limit refuses.
+bool under_a_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return true;
 #else
   return false;
@@ -421,7 +423,7 @@ TEST_F(FileChannelsProcess, ChannelEightElsewhereEndsTheRunWithSeven) {
 // on Linux it holds even when the process may have only 1 GiB of memory.
 TEST_F(FileChannelsProcess, ReadTextBeyondTheFileFailsWithoutReservingTheCount) {
   test::write_file(path("ten.bin"), "0123456789");
-  bool limited = !test::on_windows() && !under_address_sanitizer() && test::path_exists("/usr/bin/prlimit");
+  bool limited = !test::on_windows() && !under_a_sanitizer() && test::path_exists("/usr/bin/prlimit");
   for (const char* count : {"10", "11", "2147483615", "2147483647"}) {
     SCOPED_TRACE(count);
     test::ProgramResult result = limited ? run_limited({"read-text", path("ten.bin"), count})
@@ -434,8 +436,8 @@ TEST_F(FileChannelsProcess, ReadTextBeyondTheFileFailsWithoutReservingTheCount) 
 // A memory file pads its end with zeros, so there the count is the result's
 // size: one that cannot be stored is the runtime's "out of memory", error 7.
 TEST_F(FileChannelsProcess, ReadTextThatCannotBeStoredFailsWithSeven) {
-  if (test::on_windows() || under_address_sanitizer() || !test::path_exists("/usr/bin/prlimit")) {
-    GTEST_SKIP() << "needs a memory limit for the process (prlimit, no address sanitizer)";
+  if (test::on_windows() || under_a_sanitizer() || !test::path_exists("/usr/bin/prlimit")) {
+    GTEST_SKIP() << "needs a memory limit for the process (prlimit, no address or thread sanitizer)";
   }
   test::ProgramResult small = run_limited({"read-text-memory", "100"});
   EXPECT_EQ(small.out, "read 100\nexit\n") << small.err;
