@@ -342,6 +342,7 @@ TEST(SplitText, SecondDimensionIsError8) {
 
 // A piece that ends with the largest text (2^31 - 1 bytes): the scan stops there.
 TEST(SplitText, LongestTextEndingInAPiece) {
+  if (test::longest_text_too_costly()) GTEST_SKIP() << "a 2 GiB text under the thread sanitizer";
   RtString text = test::longest_text(",", "xy");
   StringArray s;
   EXPECT_EQ(split_text(text, s, ",", true), 1);

@@ -86,6 +86,14 @@ std::string text_of(const RtString& text) {
   return std::string(text.data(), static_cast<std::size_t>(text.length()));
 }
 
+bool longest_text_too_costly() {
+#if defined(__SANITIZE_THREAD__)
+  return true;
+#else
+  return false;
+#endif
+}
+
 RtString longest_text(const std::string& fill, const std::string& tail) {
   const std::size_t n = 0x7FFFFFFF;
   RtString text;

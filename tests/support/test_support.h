@@ -61,6 +61,11 @@ std::string text_of(const RtString& text);
 // where tail begins, then tail. Takes 2 GiB; for the tests at the size limit.
 RtString longest_text(const std::string& fill, const std::string& tail);
 
+// True where a longest text costs far more than its 2 GiB: under the thread
+// sanitizer its shadow memory makes it about 10 GB, more than a shared test
+// machine gives one process. Tests of the longest text skip there.
+bool longest_text_too_costly();
+
 // Whether the tests run as a Windows program (under Wine here).
 bool on_windows();
 

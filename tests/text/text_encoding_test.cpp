@@ -124,6 +124,7 @@ TEST(Utf8ToBytes, KeepsTheLowByteOfEachCharacter) {
 
 // Broken escapes all the way ("%z" loses both bytes), then a last '%'.
 TEST(UrlDecode, LongestTextEndingInAPercentSign) {
+  if (test::longest_text_too_costly()) GTEST_SKIP() << "a 2 GiB text under the thread sanitizer";
   RtString text = test::longest_text("%z", "%");
   RtString out("old");
   url_decode(out, text);
@@ -135,6 +136,7 @@ TEST(Utf8ToBytes, LongestTextEndingInAFourByteLeadByte) {
   RtString one("\xF0\x9F\x98\x80");
   utf8_to_bytes(one);
   ASSERT_EQ(one.length(), 1);
+  if (test::longest_text_too_costly()) GTEST_SKIP() << "a 2 GiB text under the thread sanitizer";
   RtString text = test::longest_text("\xF0\x9F\x98\x80", "\xF0");
   utf8_to_bytes(text);
   const std::int32_t whole = (0x7FFFFFFF - 1) / 4;  // the rest, F0 9F and the lead, is dropped
