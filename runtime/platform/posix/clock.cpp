@@ -2,8 +2,6 @@
 
 #include <time.h>
 
-#include <cerrno>
-
 namespace zbx::platform {
 
 bool performance_frequency(std::int64_t* counts_per_second) {
@@ -24,14 +22,6 @@ std::uint32_t tick_count_ms() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::uint32_t>(static_cast<unsigned long long>(ts.tv_sec) * 1000u +
                                     static_cast<unsigned long long>(ts.tv_nsec) / 1000000u);
-}
-
-void sleep_ms(std::uint32_t ms) {
-  struct timespec ts;
-  ts.tv_sec = ms / 1000;
-  ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
 }
 
 }  // namespace zbx::platform

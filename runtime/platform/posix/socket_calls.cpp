@@ -170,10 +170,7 @@ int wait_for(SocketHandle socket, short events, int timeout_ms, short* seen) {
   // poll skips a negative descriptor; select on Windows refuses an invalid socket.
   if (socket < 0) return -detail::socket_error_from_errno(EBADF);
   pollfd entry{fd_of(socket), events, 0};
-  int result;
-  do {
-    result = ::poll(&entry, 1, timeout_ms);
-  } while (result < 0 && errno == EINTR);
+  int result = detail::poll_socket(entry, timeout_ms);
   if (result < 0) return failure();
   if (entry.revents & POLLNVAL) return -detail::socket_error_from_errno(EBADF);
   *seen = entry.revents;

@@ -3,6 +3,8 @@
 // (and back, for texts), and the machine's own name.
 #pragma once
 
+struct pollfd;
+
 namespace zbx::platform::detail {
 
 // The Windows Sockets code for errno value e; unknown values pass unchanged.
@@ -20,5 +22,11 @@ int resolver_from_socket_error(int code) noexcept;
 // the code. posix: gethostname. web: a page has no name or address of its
 // own, so "127.0.0.1" stands in (socket_host_name.cpp in web/).
 int machine_host_name(char* out, int size);
+
+// poll for one socket, up to timeout_ms (negative: no limit), retrying when a
+// signal cuts the wait short: poll's result. posix: poll. web: Emscripten's
+// poll never waits, so the wait is made in steps that yield to the browser,
+// letting the WebSocket under the socket deliver (socket_poll.cpp in web/).
+int poll_socket(struct pollfd& entry, int timeout_ms);
 
 }  // namespace zbx::platform::detail

@@ -1,12 +1,23 @@
-// The browser: the page's console output is no terminal. There is no command
-// interpreter to clear it, no size to ask and no colours to set.
+// The browser: the console is the page's output area (the element "output",
+// as in the Zembrix page and Emscripten's own). Clearing empties it; there is
+// no size to ask and no colours to set.
 #include "runtime/platform/console_screen.h"
+
+#include <emscripten.h>
+
+EM_JS(int, zbx_clear_output, (), {
+  var output = typeof document === 'object' ? document.getElementById('output') : null;
+  if (!output) return -1;  // no output area: what system answers when no command can run
+  if (output.tagName && output.tagName.toLowerCase() === 'textarea') output.value = '';
+  else output.textContent = '';
+  return 0;
+});
 
 namespace zbx::platform {
 
 namespace {
 
-int clear() { return -1; }  // what the C library's system answers when no command can run
+int clear() { return zbx_clear_output(); }
 bool size(int*, int*) { return false; }
 int set_attribute(unsigned) { return 0; }
 
