@@ -52,8 +52,7 @@ bool answered_about_itself(const RtString& line, int& status) {
   CommandKind kind = command_kind(words);
   release_array(words);
   switch (kind) {
-    case CommandKind::build:
-      return false;
+    case CommandKind::build: return false;
     case CommandKind::version:
       print_text(version_text().c_str());
       status = 0;

@@ -21,9 +21,9 @@ namespace {
 constexpr std::size_t kInputSize = 1 << 20;
 
 std::vector<unsigned char> text_input(std::size_t size = kInputSize) {
-  static const char* const words[] = {"the", "runtime", "opens", "a", "file", "by", "name", "and",
-                                      "reads", "its", "lines", "into", "buffer", "of", "media",
-                                      "archive", "entry", "when", "not", "on", "disk", "program"};
+  static const char* const words[] = {
+      "the",  "runtime", "opens", "a",     "file",    "by",    "name", "and", "reads", "its",  "lines",
+      "into", "buffer",  "of",    "media", "archive", "entry", "when", "not", "on",    "disk", "program"};
   std::mt19937 random(1);
   std::string text;
   while (text.size() < size) {
@@ -44,7 +44,8 @@ std::vector<unsigned char> compressed_input() {  // stands in for PNG or OGG dat
 std::vector<unsigned char> runs_input() {
   std::mt19937 random(3);
   std::vector<unsigned char> bytes;
-  while (bytes.size() < kInputSize) bytes.insert(bytes.end(), 200 + random() % 2000, static_cast<unsigned char>(random()));
+  while (bytes.size() < kInputSize)
+    bytes.insert(bytes.end(), 200 + random() % 2000, static_cast<unsigned char>(random()));
   bytes.resize(kInputSize);
   return bytes;
 }
@@ -58,7 +59,8 @@ std::vector<unsigned char> machine_code_input() {
     std::vector<unsigned char> all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (all.empty()) continue;
     const std::size_t from = all.size() > kInputSize ? (all.size() - kInputSize) / 2 : 0;
-    while (bytes.size() < kInputSize) bytes.insert(bytes.end(), all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+    while (bytes.size() < kInputSize)
+      bytes.insert(bytes.end(), all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
     break;
   }
   bytes.resize(kInputSize);
@@ -139,8 +141,8 @@ void BM_LZ4_Compress(benchmark::State& state) {
   std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(in.size()))));
   int packed = 0;
   for (auto _ : state) {
-    packed = LZ4_compress_default(reinterpret_cast<const char*>(in.data()), out.data(), static_cast<int>(in.size()),
-                                  static_cast<int>(out.size()));
+    packed = LZ4_compress_default(reinterpret_cast<const char*>(in.data()), out.data(),
+                                  static_cast<int>(in.size()), static_cast<int>(out.size()));
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
@@ -150,8 +152,8 @@ void BM_LZ4_Compress(benchmark::State& state) {
 void BM_LZ4_Decompress(benchmark::State& state) {
   const std::vector<unsigned char>& in = input(static_cast<int>(state.range(0)));
   std::vector<char> packed(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(in.size()))));
-  int n = LZ4_compress_default(reinterpret_cast<const char*>(in.data()), packed.data(), static_cast<int>(in.size()),
-                               static_cast<int>(packed.size()));
+  int n = LZ4_compress_default(reinterpret_cast<const char*>(in.data()), packed.data(),
+                               static_cast<int>(in.size()), static_cast<int>(packed.size()));
   std::vector<char> out(in.size());
   for (auto _ : state) {
     benchmark::DoNotOptimize(LZ4_decompress_safe(packed.data(), out.data(), n, static_cast<int>(out.size())));

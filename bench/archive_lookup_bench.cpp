@@ -45,7 +45,8 @@ const Fixture& fixture() {
     f.directory_size = static_cast<std::int64_t>(bytes.size()) - f.directory_start;
     bytes += zbx::encode_archive_trailer(static_cast<std::int32_t>(f.directory_start));
     zbx::RtFile file;
-    if (!file.open_write(f.path.c_str()) || !file.write(bytes.data(), static_cast<std::int32_t>(bytes.size())))
+    if (!file.open_write(f.path.c_str()) ||
+        !file.write(bytes.data(), static_cast<std::int32_t>(bytes.size())))
       std::fprintf(stderr, "cannot write %s\n", f.path.c_str());
     return f;
   }();

@@ -4,12 +4,12 @@
 // four-letter alphabet, where partial matches are frequent.
 #include <benchmark/benchmark.h>
 
+#include <string.h>  // memmem
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
-#include <string.h>  // memmem
 
 #include "runtime/text/string_search.h"
 
@@ -43,7 +43,8 @@ const Fixture& fixture(int alphabet, std::size_t needle_length) {
 void report(benchmark::State& state, std::int64_t found) {
   if (found != static_cast<std::int64_t>(kHaystackSize - static_cast<std::size_t>(state.range(1))))
     state.SkipWithError("wrong answer");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kHaystackSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(kHaystackSize));
 }
 
 void BM_zbx_find(benchmark::State& state) {

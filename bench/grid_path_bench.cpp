@@ -30,7 +30,8 @@ zbx::NumberArray make_map(bool varied, unsigned seed) {
   std::uniform_int_distribution<int> percent(0, 99);
   std::uniform_int_distribution<int> cost(1, 9);
   for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) zbx::element(map, x, y) = percent(random) < 20 ? 0.0 : varied ? cost(random) : 1.0;
+    for (int x = 0; x < kSide; ++x)
+      zbx::element(map, x, y) = percent(random) < 20 ? 0.0 : varied ? cost(random) : 1.0;
   zbx::element(map, 0, 0) = 1;
   zbx::element(map, kSide - 1, kSide - 1) = 1;
   return map;
@@ -176,11 +177,11 @@ class HeapAStar {
   }
 
   int width_ = 0;
-  std::unique_ptr<float[]> cost_;            // path cost from the start
-  std::unique_ptr<float[]> score_;           // heap key
-  std::unique_ptr<std::int32_t[]> parent_;   // cell reached from, -1 for the start
-  std::unique_ptr<std::int32_t[]> place_;    // heap index, kUnseen or kClosed
-  std::vector<Entry> heap_;                  // smallest score at 0
+  std::unique_ptr<float[]> cost_;           // path cost from the start
+  std::unique_ptr<float[]> score_;          // heap key
+  std::unique_ptr<std::int32_t[]> parent_;  // cell reached from, -1 for the start
+  std::unique_ptr<std::int32_t[]> place_;   // heap index, kUnseen or kClosed
+  std::vector<Entry> heap_;                 // smallest score at 0
 };
 
 // --- the benchmarks ----------------------------------------------------------------

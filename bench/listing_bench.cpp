@@ -44,7 +44,9 @@ class Folder {
   std::string saved_;
 };
 
-bool name_before(const zbx::RtString& a, const zbx::RtString& b) { return zbx::compare_names_no_case(a, b) <= -1.0; }
+bool name_before(const zbx::RtString& a, const zbx::RtString& b) {
+  return zbx::compare_names_no_case(a, b) <= -1.0;
+}
 
 void BM_ListDirectory(benchmark::State& state) {
   Folder folder(static_cast<int>(state.range(0)));
@@ -97,9 +99,13 @@ void sort_names(benchmark::State& state, const std::vector<std::string>& names) 
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
 }
 
-void BM_SortStringsInOrder(benchmark::State& state) { sort_names<false>(state, names_in_order(state.range(0))); }
+void BM_SortStringsInOrder(benchmark::State& state) {
+  sort_names<false>(state, names_in_order(state.range(0)));
+}
 void BM_StdSortInOrder(benchmark::State& state) { sort_names<true>(state, names_in_order(state.range(0))); }
-void BM_SortStringsShuffled(benchmark::State& state) { sort_names<false>(state, names_shuffled(state.range(0))); }
+void BM_SortStringsShuffled(benchmark::State& state) {
+  sort_names<false>(state, names_shuffled(state.range(0)));
+}
 void BM_StdSortShuffled(benchmark::State& state) { sort_names<true>(state, names_shuffled(state.range(0))); }
 
 }  // namespace

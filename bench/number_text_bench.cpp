@@ -21,18 +21,10 @@ std::vector<double> sample_values() {
   std::vector<double> values;
   for (int i = 0; i < 1024; ++i) {
     switch (i % 4) {
-      case 0:
-        values.push_back(static_cast<double>(i) / 4);
-        break;
-      case 1:
-        values.push_back(unit(random) * 1000);
-        break;
-      case 2:
-        values.push_back(1.0 / (i + 3));
-        break;
-      default:
-        values.push_back(unit(random) * std::pow(10.0, exponent(random)));
-        break;
+      case 0: values.push_back(static_cast<double>(i) / 4); break;
+      case 1: values.push_back(unit(random) * 1000); break;
+      case 2: values.push_back(1.0 / (i + 3)); break;
+      default: values.push_back(unit(random) * std::pow(10.0, exponent(random))); break;
     }
   }
   return values;

@@ -48,9 +48,10 @@ void BM_SessionSoak(benchmark::State& state) {
     figures = zbx::test::run_session_soak(port, clients, messages, 10, 240000);
     zbx::session_end();
     if (!figures.ok()) {
-      const std::string why = "soak failed: " + figures.problem + " delivered " + std::to_string(figures.delivered) +
-                              " of " + std::to_string(figures.expected) + ", out of order " +
-                              std::to_string(figures.out_of_order) + ", foreign " + std::to_string(figures.foreign);
+      const std::string why = "soak failed: " + figures.problem + " delivered " +
+                              std::to_string(figures.delivered) + " of " + std::to_string(figures.expected) +
+                              ", out of order " + std::to_string(figures.out_of_order) + ", foreign " +
+                              std::to_string(figures.foreign);
       state.SkipWithError(why.c_str());
       break;
     }

@@ -37,7 +37,8 @@ int run(const std::string& program, const std::vector<std::string>& args, const 
   fs::current_path(folder);
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &status, 0);
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+    waitpid(pid, &status, 0);
   fs::current_path(saved);
   posix_spawn_file_actions_destroy(&actions);
   return status;
@@ -50,15 +51,23 @@ struct Sandbox {
   Sandbox() {
     fs::create_directories(root / "sdk");
     fs::create_directories(root / "project/Game.app/Media");
-    for (const char* folder : {"temp", "home/AppData/Roaming", "home/AppData/Local"}) fs::create_directories(root / folder);
+    for (const char* folder : {"temp", "home/AppData/Roaming", "home/AppData/Local"})
+      fs::create_directories(root / folder);
     std::ofstream(root / "sdk/emsdk_env.sh") << ":\n";
     std::ofstream(root / "sdk/em++") << "#!/bin/sh\nexit 0\n";
     fs::permissions(root / "sdk/em++", fs::perms::owner_all);
     const std::string r = root.string();
-    env = {"PATH=/usr/bin:/bin",          "HOME=" + r + "/home",          "TMPDIR=" + r + "/temp",
-           "TEMP=" + r + "/temp",         "TMP=" + r + "/temp",           "APPDATA=" + r + "/home/AppData/Roaming",
-           "LOCALAPPDATA=" + r + "/home/AppData/Local", "EMSDK=" + r + "/sdk", "PROJECT_PATH=" + r + "/project",
-           "PROJECT_NAME=Game",           "PROCESSOR_ARCHITEW6432=AMD64"};
+    env = {"PATH=/usr/bin:/bin",
+           "HOME=" + r + "/home",
+           "TMPDIR=" + r + "/temp",
+           "TEMP=" + r + "/temp",
+           "TMP=" + r + "/temp",
+           "APPDATA=" + r + "/home/AppData/Roaming",
+           "LOCALAPPDATA=" + r + "/home/AppData/Local",
+           "EMSDK=" + r + "/sdk",
+           "PROJECT_PATH=" + r + "/project",
+           "PROJECT_NAME=Game",
+           "PROCESSOR_ARCHITEW6432=AMD64"};
   }
   ~Sandbox() { fs::remove_all(root); }
 };

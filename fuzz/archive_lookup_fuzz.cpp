@@ -24,7 +24,8 @@ void remove_scratch();
 // The scratch file of this process, made on first use; removed at exit.
 const std::string& archive_file() {
   static const std::string path = [] {
-    std::string file = zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "archive-lookup-fuzz", "archive.bin");
+    std::string file =
+        zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "archive-lookup-fuzz", "archive.bin");
     if (file.empty()) {
       std::fprintf(stderr, "archive_lookup_fuzz: no folder of its own in the temporary folder\n");
       std::exit(1);

@@ -35,7 +35,8 @@ void remove_scratch();
 
 const std::string& archive_file() {
   static const std::string path = [] {
-    std::string file = zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "archive-media-fuzz", "game.exe");
+    std::string file =
+        zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "archive-media-fuzz", "game.exe");
     if (file.empty()) {
       std::fprintf(stderr, "archive_media_fuzz: no folder of its own in the temporary folder\n");
       std::exit(1);
@@ -111,7 +112,8 @@ std::string archive_of(const std::vector<zbx::test::ArchiveEntry>& entries, bool
   std::vector<zbx::ArchiveEntry> listed;
   for (const zbx::test::ArchiveEntry& e : entries) {
     const std::string stream = literal_stream(e.bytes);
-    listed.push_back({e.name, static_cast<std::int32_t>(file.size()), static_cast<std::int32_t>(stream.size())});
+    listed.push_back(
+        {e.name, static_cast<std::int32_t>(file.size()), static_cast<std::int32_t>(stream.size())});
     file += stream;
   }
   const std::int32_t directory = static_cast<std::int32_t>(file.size());

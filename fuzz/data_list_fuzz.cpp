@@ -70,21 +70,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (std::strcmp(out.c_str(), items[index].text) != 0) std::abort();
         } else {
           zbx::RtString shown;
-          if (std::strcmp(out.c_str(), zbx::real_to_text(shown, items[index].number).c_str()) != 0) std::abort();
+          if (std::strcmp(out.c_str(), zbx::real_to_text(shown, items[index].number).c_str()) != 0)
+            std::abort();
         }
         break;
       }
       case 1: {
         const double value = zbx::data_read_number();
-        const double expected =
-            past_end ? 0 : items[index].text != nullptr ? zbx::text_to_real(items[index].text) : items[index].number;
+        const double expected = past_end                       ? 0
+                                : items[index].text != nullptr ? zbx::text_to_real(items[index].text)
+                                                               : items[index].number;
         if (!same_bits(value, expected)) std::abort();
         break;
       }
       case 2: {
         const int value = zbx::data_read_integer();
         if (past_end && value != 0) std::abort();
-        if (!past_end && items[index].text != nullptr && value != zbx::text_to_int(items[index].text)) std::abort();
+        if (!past_end && items[index].text != nullptr && value != zbx::text_to_int(items[index].text))
+          std::abort();
         if (!past_end && items[index].text == nullptr) {
           const double n = items[index].number;
           if (n > -2147483649.0 && n < 2147483648.0 && value != static_cast<int>(n)) std::abort();

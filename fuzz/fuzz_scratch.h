@@ -23,8 +23,9 @@ inline std::string scratch_file_in(std::string temp, const std::string& label, c
   if (temp.empty()) return std::string();
   if (temp.back() != '/') temp += '/';
   std::random_device entropy;
-  std::mt19937_64 pick((static_cast<std::uint64_t>(entropy()) << 32) ^
-                       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::mt19937_64 pick(
+      (static_cast<std::uint64_t>(entropy()) << 32) ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string folder = temp + "zbx-" + label + "-" + std::to_string(pick());
     // A name in use is left alone: the folder must be this call's own.

@@ -29,7 +29,8 @@ void remove_scratch();
 
 const std::string& text_file() {
   static const std::string path = [] {
-    std::string file = zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "line-read-fuzz", "lines.txt");
+    std::string file =
+        zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "line-read-fuzz", "lines.txt");
     if (file.empty()) {
       std::fprintf(stderr, "line_read_fuzz: no folder of its own in the temporary folder\n");
       std::exit(1);
@@ -163,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool whole = holds_whole(data, size);
   if (whole) {  // every line as the readers gave it, the rest empty
     for (std::size_t index = 0; index < cached.size(); ++index) {
-      if (cached[index] != (index < native.size() ? answered(native[index]) : std::string("NO_DATA"))) std::abort();
+      if (cached[index] != (index < native.size() ? answered(native[index]) : std::string("NO_DATA")))
+        std::abort();
     }
   }
   const int changed = size == 0 ? 0 : data[size / 2] % zbx::line_file_lines;
@@ -174,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zbx::flush_line_file();
   if (whole) {  // lines 0 to the last one, each ended by CR LF; untouched lines byte for byte
     std::string expected;
-    const std::size_t last = std::max<std::size_t>(native.empty() ? 0 : native.size() - 1, static_cast<std::size_t>(changed));
+    const std::size_t last =
+        std::max<std::size_t>(native.empty() ? 0 : native.size() - 1, static_cast<std::size_t>(changed));
     for (std::size_t index = 0; index <= last; ++index) {
       expected += index == static_cast<std::size_t>(changed) ? std::string("fuzz")
                   : index < native.size()                    ? native[index]
@@ -186,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zbx::select_line_file(path);
   for (int index = 0; index < zbx::line_file_lines; ++index) {
     zbx::get_line(line, path, index);
-    const std::string expected = stored && index == changed ? std::string("fuzz") : cached[static_cast<std::size_t>(index)];
+    const std::string expected =
+        stored && index == changed ? std::string("fuzz") : cached[static_cast<std::size_t>(index)];
     if (cache_form(line) != expected) std::abort();
   }
   zbx::select_line_file(nullptr);

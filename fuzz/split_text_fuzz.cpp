@@ -14,7 +14,8 @@
 
 namespace {
 
-std::vector<std::string> reference_split(const std::string& text, const std::string& delimiters, bool skip_empty) {
+std::vector<std::string> reference_split(const std::string& text, const std::string& delimiters,
+                                         bool skip_empty) {
   std::vector<std::string> pieces;
   std::string piece;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -29,14 +30,16 @@ std::vector<std::string> reference_split(const std::string& text, const std::str
   return pieces;
 }
 
-void check(const std::string& text, const std::string& delimiters, bool skip_empty, zbx::RtArray<zbx::RtString>& array) {
+void check(const std::string& text, const std::string& delimiters, bool skip_empty,
+           zbx::RtArray<zbx::RtString>& array) {
   const zbx::RtString source(text.data(), static_cast<std::int32_t>(text.size()));
   const std::int32_t n = zbx::split_text(source, array, delimiters.c_str(), skip_empty);
   const std::vector<std::string> expected = reference_split(text, delimiters, skip_empty);
   if (n != static_cast<std::int32_t>(expected.size()) || array.size1 != n) std::abort();
   for (std::int32_t i = 0; i < n; ++i) {
     const zbx::RtString& got = array.data[i];
-    if (std::string(got.data(), static_cast<std::size_t>(got.length())) != expected[static_cast<std::size_t>(i)])
+    if (std::string(got.data(), static_cast<std::size_t>(got.length())) !=
+        expected[static_cast<std::size_t>(i)])
       std::abort();
   }
 }

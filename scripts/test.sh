@@ -1,6 +1,7 @@
 #!/bin/bash
 # The project's test command. On a fresh Debian machine (as root) it installs
 # what is missing, then builds and tests everything:
+#   format              every C++ file laid out as .clang-format says
 #   linux, linux-asan   build, all tests
 #   linux-tsan          build with ThreadSanitizer, all tests
 #   kit                 the release kit: the runtime built for the web (build/web-runtime),
@@ -68,7 +69,7 @@ skip_note() { summary+=("$(printf 'skipped %-24s %s' "$1" "$2")"); }
 # tmux: the console commands' test drives a real terminal through it.
 # liblz4-dev, libzstd-dev, pkg-config: the codec benchmark's anchors (never linked into the runtime).
 packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev liblz4-dev libzstd-dev pkg-config
-  clang libclang-rt-dev g++-mingw-w64-x86-64 wine64 emscripten chromium tmux)
+  clang clang-format libclang-rt-dev g++-mingw-w64-x86-64 wine64 emscripten chromium tmux)
 
 install_missing() {
   local missing=()
@@ -285,6 +286,8 @@ run_e2e() {
 # --- the run ----------------------------------------------------------------------
 
 step packages install_missing || { echo "cannot install the packages"; exit 1; }
+
+if skipped format; then skip_note format "ZBX_SKIP"; else step format bash "$repo/scripts/check_format.sh"; fi
 
 # A sanitizer report fails the test that caused it, with a stack trace.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

@@ -117,8 +117,9 @@ std::vector<Input> collect_inputs(const std::vector<std::string>& paths) {
   std::sort(names.begin(), names.end());
   for (std::size_t i = 1; i < names.size(); ++i) {
     if (names[i].first == names[i - 1].first) {
-      throw Failure("two files named " + names[i].first + " (names are compared ignoring case): " +
-                    inputs[names[i - 1].second].path.string() + " and " + inputs[names[i].second].path.string());
+      throw Failure("two files named " + names[i].first +
+                    " (names are compared ignoring case): " + inputs[names[i - 1].second].path.string() +
+                    " and " + inputs[names[i].second].path.string());
     }
   }
   if (inputs.empty()) throw Failure("no files to pack");
@@ -158,14 +159,15 @@ std::string build_archive(const std::vector<Input>& inputs) {
     entries[i].packed_size = static_cast<std::int32_t>(where[i].second);
   }
   return data + zbx::encode_directory(entries) +
-         zbx::encode_archive_trailer(static_cast<std::int32_t>(static_cast<std::int64_t>(data.size()) - total));
+         zbx::encode_archive_trailer(
+             static_cast<std::int32_t>(static_cast<std::int64_t>(data.size()) - total));
 }
 
 // --- reading an archive -----------------------------------------------------------------
 
 struct Entry {
   std::string name;
-  std::int64_t start = 0;   // absolute
+  std::int64_t start = 0;  // absolute
   std::int64_t packed = 0;
 };
 
@@ -184,7 +186,8 @@ std::vector<Entry> read_directory(const std::string& file, const std::string& la
     if (at < 0 || at >= size) throw Failure(label + ": the directory lies outside the file");
     zbx::DirectoryEntry found;
     std::size_t used = 0;
-    const zbx::DirectoryStep step = zbx::decode_directory_entry(bytes + at, static_cast<std::size_t>(size - at), found, used);
+    const zbx::DirectoryStep step =
+        zbx::decode_directory_entry(bytes + at, static_cast<std::size_t>(size - at), found, used);
     if (step == zbx::DirectoryStep::end) return entries;
     if (step == zbx::DirectoryStep::cut) throw Failure(label + ": the directory is cut short");
     Entry entry;

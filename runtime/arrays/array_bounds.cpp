@@ -46,8 +46,8 @@ void report_shape_bounds(std::int32_t size1, std::int32_t size2, std::int32_t si
   print_error_text(access.c_str());
 }
 
-void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4, std::int32_t i,
-                 std::int32_t j, std::int32_t k, std::int32_t l, bool first_only, int times) {
+void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4,
+                 std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, bool first_only, int times) {
   for (int n = 0; n < times; ++n) report_shape_bounds(size1, size2, size3, size4, i, j, k, l, first_only);
   raise_fatal(kErrorOutOfBounds);  // comes back only when an end is already under way
 }

@@ -43,7 +43,8 @@ bool is_element_of(const RtString& text, const RtArray<RtString>& array) {
 
 }  // namespace
 
-void redimension_keep(RtArray<RtString>& array, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+void redimension_keep(RtArray<RtString>& array, std::int32_t a, std::int32_t b, std::int32_t c,
+                      std::int32_t d) {
   if (a <= 0) {
     detail::set_shape(array, 0, 0, 0, 0, 0);
     return;

@@ -15,8 +15,8 @@ namespace zbx {
 namespace detail {
 
 // Hand every element whose indices lie inside both shapes from `from` to `to`
-// by copy(from_row, to_row, n), one run of the first dimension at a time. A further dimension whose smaller size is
-// 0 or less takes only index 0; the first takes nothing then.
+// by copy(from_row, to_row, n), one run of the first dimension at a time. A further dimension whose smaller
+// size is 0 or less takes only index 0; the first takes nothing then.
 template <typename T, typename Copy>
 void copy_common_elements(RtArray<T>& from, RtArray<T>& to, Copy copy) {
   if (from.data == nullptr || to.data == nullptr) return;
@@ -55,9 +55,8 @@ void redimension_keep(RtArray<T>& array, std::int32_t a, std::int32_t b = 0, std
   RtArray<T> fresh;
   detail::dimension_plain(fresh, a, b, c, d, false);
   if (fresh.data == nullptr) return;  // storage failed while an end was under way
-  detail::copy_common_elements(array, fresh, [](T* from, T* to, std::int32_t n) {
-    std::copy(from, from + n, to);
-  });
+  detail::copy_common_elements(array, fresh,
+                               [](T* from, T* to, std::int32_t n) { std::copy(from, from + n, to); });
   array.swap(fresh);  // the old storage goes with fresh
 }
 

@@ -18,7 +18,9 @@ struct StringBlockHeader {
   std::int64_t unused;  // keeps the texts 16-byte aligned
 };
 
-StringBlockHeader* header_of(RtString* data) noexcept { return reinterpret_cast<StringBlockHeader*>(data) - 1; }
+StringBlockHeader* header_of(RtString* data) noexcept {
+  return reinterpret_cast<StringBlockHeader*>(data) - 1;
+}
 
 }  // namespace
 

@@ -71,17 +71,17 @@ void release_array(RtArray<RtString>& array) noexcept;
 template <typename T>
 struct RtArray {
   T* ZBX_ARRAY_OWN data = nullptr;  // element storage; null until first dimensioned; each array owns its own
-  std::int32_t stride1 = 0;    // multiplier of the second index: size1
-  std::int32_t stride2 = 0;    // of the third index: size1 x size2 with two or more dimensions, else 0
-  std::int32_t stride3 = 0;    // of the fourth index: size1 x size2 x size3 with three or more, else 0
-                               // (in both, a size2 or size3 that is 0 or negative counts as 1)
-  std::int32_t size1 = 0;      // elements along the first dimension; never negative
-  std::int32_t size2 = 0;      // further sizes as given: 0 = unused, negative = no index valid
+  std::int32_t stride1 = 0;         // multiplier of the second index: size1
+  std::int32_t stride2 = 0;         // of the third index: size1 x size2 with two or more dimensions, else 0
+  std::int32_t stride3 = 0;         // of the fourth index: size1 x size2 x size3 with three or more, else 0
+                                    // (in both, a size2 or size3 that is 0 or negative counts as 1)
+  std::int32_t size1 = 0;           // elements along the first dimension; never negative
+  std::int32_t size2 = 0;           // further sizes as given: 0 = unused, negative = no index valid
   std::int32_t size3 = 0;
   std::int32_t size4 = 0;
-  std::int32_t count = 0;      // size1 x max(size2,1) x max(size3,1) x max(size4,1) <= capacity
-  std::int32_t dims = 0;       // 0 to 4: the last non-zero size decides
-  std::int32_t capacity = 0;   // elements the storage holds
+  std::int32_t count = 0;     // size1 x max(size2,1) x max(size3,1) x max(size4,1) <= capacity
+  std::int32_t dims = 0;      // 0 to 4: the last non-zero size decides
+  std::int32_t capacity = 0;  // elements the storage holds
 
   constexpr RtArray() noexcept = default;
   // A copy has the same shape and its own copy of the elements.
@@ -123,17 +123,16 @@ struct RtArray {
   }
 };
 
-using NumberArray = RtArray<double>;        // 8-byte floating point
-using IntArray = RtArray<std::int32_t>;     // 32-bit signed integers
-using StringArray = RtArray<RtString>;      // texts
+using NumberArray = RtArray<double>;     // 8-byte floating point
+using IntArray = RtArray<std::int32_t>;  // 32-bit signed integers
+using StringArray = RtArray<RtString>;   // texts
 
 namespace detail {
 
 // Kinds with plain zero-filled storage: the number and integer kinds, and the
 // other 4- and 8-byte kinds that dimension_exact serves.
 template <typename T>
-constexpr bool is_plain_element =
-    std::is_trivially_copyable<T>::value && (sizeof(T) == 4 || sizeof(T) == 8);
+constexpr bool is_plain_element = std::is_trivially_copyable<T>::value && (sizeof(T) == 4 || sizeof(T) == 8);
 
 // The largest storage, in elements, for 8-byte and for 4-byte kinds.
 constexpr std::int64_t kMaxElements8 = 266338304;
@@ -168,7 +167,8 @@ void set_shape(RtArray<T>& array, std::int32_t size1, std::int32_t b, std::int32
   // (3, 0, 5) does not fold its third dimension onto itself.
   array.stride1 = size1;
   array.stride2 = array.dims >= 2 ? static_cast<std::int32_t>(size1 * storage_extent(b)) : 0;
-  array.stride3 = array.dims >= 3 ? static_cast<std::int32_t>(size1 * storage_extent(b) * storage_extent(c)) : 0;
+  array.stride3 =
+      array.dims >= 3 ? static_cast<std::int32_t>(size1 * storage_extent(b) * storage_extent(c)) : 0;
 }
 
 // Shape (size1, ..., size4) and count of sizes (a, b, c, d); count as 64 bits,
@@ -186,8 +186,8 @@ inline std::int64_t element_count(std::int32_t a, std::int32_t b, std::int32_t c
 }
 
 template <typename T>
-std::int32_t dimension_plain(RtArray<T>& array, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
-                             bool exact) {
+std::int32_t dimension_plain(RtArray<T>& array, std::int32_t a, std::int32_t b, std::int32_t c,
+                             std::int32_t d, bool exact) {
   static_assert(is_plain_element<T>, "numeric storage holds 4- or 8-byte plain elements");
   std::int32_t size1 = a > 0 ? a : 0;
   std::int64_t count = element_count(a, b, c, d);
@@ -220,8 +220,8 @@ void report_shape_bounds(std::int32_t size1, std::int32_t size2, std::int32_t si
                          std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, bool first_only);
 
 // The bad-index path: the report `times` times, error 9, the end of the runtime.
-void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4, std::int32_t i,
-                 std::int32_t j, std::int32_t k, std::int32_t l, bool first_only, int times);
+void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4,
+                 std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, bool first_only, int times);
 
 // fail_bounds for the plain kinds; returns 0. Declared to the compiler as
 // only reading memory, which holds wherever the program can go on from it:
@@ -233,8 +233,8 @@ void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std
 // end still reaches memory first (it reads memory). ZBX_ARRAY_KEEP keeps the
 // call even where the element read is unused.
 ZBX_ARRAY_READS_ONLY int plain_bounds_failure(std::int32_t size1, std::int32_t size2, std::int32_t size3,
-                                              std::int32_t size4, std::int32_t i, std::int32_t j, std::int32_t k,
-                                              std::int32_t l, int times);
+                                              std::int32_t size4, std::int32_t i, std::int32_t j,
+                                              std::int32_t k, std::int32_t l, int times);
 
 // The element a bad access yields when the end is already under way: one
 // shared value per kind, reset on every use so it always reads 0 or empty.
@@ -256,7 +256,8 @@ ZBX_ARRAY_COLD_INLINE T& bounds_failure(const RtArray<T>& a, int indices, std::i
                                         std::int32_t k, std::int32_t l) {
   if constexpr (is_plain_element<T>) {
     // The two-index access of the plain kinds writes its report three times.
-    ZBX_ARRAY_KEEP(plain_bounds_failure(a.size1, a.size2, a.size3, a.size4, i, j, k, l, indices == 2 ? 3 : 1));
+    ZBX_ARRAY_KEEP(
+        plain_bounds_failure(a.size1, a.size2, a.size3, a.size4, i, j, k, l, indices == 2 ? 3 : 1));
     return dummy_element<T>();  // a store the compiler sees: to the dummy, not the array
   } else {
     return string_bounds_failure(a, i);  // texts report the first dimension only, once
@@ -279,7 +280,8 @@ ZBX_ARRAY_COLD_INLINE T& bounds_failure(const RtArray<T>& a, int indices, std::i
 template <typename T>
 std::int32_t dimension(RtArray<T>& array, std::int32_t a, std::int32_t b = 0, std::int32_t c = 0,
                        std::int32_t d = 0) {
-  static_assert(!std::is_same<T, RtString>::value, "string arrays take their storage from array_operations.h");
+  static_assert(!std::is_same<T, RtString>::value,
+                "string arrays take their storage from array_operations.h");
   return detail::dimension_plain(array, a, b, c, d, false);
 }
 
@@ -306,7 +308,8 @@ std::int32_t dimension_exact(RtArray<T>& array, std::int32_t a, std::int32_t b =
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1))))
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) &
+                       (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1))))
     return a.data[i];
   return detail::bounds_failure(a, 1, i, 0, 0, 0);
 }
@@ -314,8 +317,9 @@ inline T& element(RtArray<T>& a, std::int32_t i) {
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
-                       (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) & ((a.size3 | a.size4) >= 0)))
+  if (ZBX_ARRAY_LIKELY(
+          (a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
+          (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) & ((a.size3 | a.size4) >= 0)))
     return a.data[i + j * a.stride1];
   return detail::bounds_failure(a, 2, i, j, 0, 0);
 }
@@ -323,7 +327,8 @@ inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j) {
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) &
+                       (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
                        (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) &
                        (static_cast<std::uint32_t>(k) < detail::index_limit(a.size3))))
     return a.data[i + j * a.stride1 + k * a.stride2];
@@ -333,7 +338,8 @@ inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k)
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) &
+                       (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
                        (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) &
                        (static_cast<std::uint32_t>(k) < detail::index_limit(a.size3)) &
                        (static_cast<std::uint32_t>(l) < detail::index_limit(a.size4))))
@@ -377,7 +383,8 @@ void copy_array(RtArray<T>& target, const RtArray<T>& source) {
   if (&target == &source) return;
   detail::dimension_plain(target, source.size1, source.size2, source.size3, source.size4, false);
   if (target.data != nullptr && source.data != nullptr && target.count > 0)
-    std::memcpy(static_cast<void*>(target.data), source.data, static_cast<std::size_t>(target.count) * sizeof(T));
+    std::memcpy(static_cast<void*>(target.data), source.data,
+                static_cast<std::size_t>(target.count) * sizeof(T));
 }
 
 // --- string storage ----------------------------------------------------------------

@@ -6,7 +6,9 @@ namespace zbx {
 
 namespace {
 
-unsigned char fold_case(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char fold_case(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
 
 // The sort is an introsort: quicksort on the median of three, insertion sort
 // for short ranges, and heapsort for a range that has split badly too often,
@@ -59,8 +61,10 @@ struct Sorter {
     std::ptrdiff_t i = 0;
     std::ptrdiff_t j = n;
     for (;;) {
-      do ++i; while (i < n && before(items[i], items[0]));
-      do --j; while (j > 0 && before(items[0], items[j]));
+      do ++i;
+      while (i < n && before(items[i], items[0]));
+      do --j;
+      while (j > 0 && before(items[0], items[j]));
       if (i >= j) break;
       items[i].swap(items[j]);
     }

@@ -162,9 +162,12 @@ std::uint32_t locale_row_id(const std::string& name) {
 RtString& language_code(RtString& out, std::uint32_t language_id) {
   const char* code = table_code(language_id);
   char lower[3] = {static_cast<char>(code[0] | 0x20), static_cast<char>(code[1] | 0x20), 0};
-  if (std::strcmp(lower, "el") == 0) out.assign_text("gr");
-  else if (std::strcmp(lower, "en") == 0) out.assign_text("us");
-  else out.assign_text(lower);
+  if (std::strcmp(lower, "el") == 0)
+    out.assign_text("gr");
+  else if (std::strcmp(lower, "en") == 0)
+    out.assign_text("us");
+  else
+    out.assign_text(lower);
   return out;
 }
 

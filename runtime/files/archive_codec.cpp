@@ -25,7 +25,7 @@ constexpr std::size_t kMaxOutput = 0x7FFFFFFF;
 // next item needs room, so the end item may find the last group full.
 struct GroupWriter {
   unsigned char* out;
-  std::size_t len = 0;                 // bytes copied to out
+  std::size_t len = 0;  // bytes copied to out
   unsigned char group[1 + 8 * 2] = {};
   std::size_t group_len = 1;
   unsigned items = 0;
@@ -67,8 +67,8 @@ struct GroupWriter {
 // (compilers make this one load where the order allows).
 inline std::uint64_t load_word(const unsigned char* p) noexcept {
   using W = std::uint64_t;
-  return W(p[0]) | W(p[1]) << 8 | W(p[2]) << 16 | W(p[3]) << 24 | W(p[4]) << 32 | W(p[5]) << 40 | W(p[6]) << 48 |
-         W(p[7]) << 56;
+  return W(p[0]) | W(p[1]) << 8 | W(p[2]) << 16 | W(p[3]) << 24 | W(p[4]) << 32 | W(p[5]) << 40 |
+         W(p[6]) << 48 | W(p[7]) << 56;
 }
 
 // The match search. Its answer for position c is the longest match (capped at
@@ -83,7 +83,8 @@ inline std::uint64_t load_word(const unsigned char* p) noexcept {
 // those, nearest first, each in a few steps without branches on the bytes.
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kHashBits = 16;  // the match table holds the chain heads
-static_assert((std::size_t(1) << kHashBits) <= kCodecBuckets * kCodecBucketDepth, "heads fit the match table");
+static_assert((std::size_t(1) << kHashBits) <= kCodecBuckets * kCodecBucketDepth,
+              "heads fit the match table");
 
 inline unsigned trailing_zeros(std::uint64_t x) noexcept {  // 64 for 0
 #if defined(__GNUC__) || defined(__clang__)
@@ -111,7 +112,8 @@ inline unsigned trailing_zeros32(std::uint32_t x) noexcept {  // x is not 0
 #if defined(__SSE2__)
 struct Prefix16 {
   __m128i bytes;
-  explicit Prefix16(const unsigned char* at) noexcept : bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) {}
+  explicit Prefix16(const unsigned char* at) noexcept
+      : bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) {}
   // Bytes equal at `other`, at most 16.
   std::size_t length_16(const unsigned char* other) const noexcept {
     const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(other)), bytes);
@@ -278,9 +280,14 @@ inline void copy8(unsigned char* to, const unsigned char* from) noexcept { std::
 inline void copy_match(unsigned char* to, std::size_t distance) noexcept {
   std::size_t step = distance;
   if (distance < 8) {
-    static constexpr unsigned char kRemainder[8][8] = {
-        {}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 2, 0, 1, 2, 0, 1},
-        {0, 1, 2, 3, 0, 1, 2, 3}, {0, 1, 2, 3, 4, 0, 1, 2}, {0, 1, 2, 3, 4, 5, 0, 1}, {0, 1, 2, 3, 4, 5, 6, 0}};
+    static constexpr unsigned char kRemainder[8][8] = {{},
+                                                       {0, 0, 0, 0, 0, 0, 0, 0},
+                                                       {0, 1, 0, 1, 0, 1, 0, 1},
+                                                       {0, 1, 2, 0, 1, 2, 0, 1},
+                                                       {0, 1, 2, 3, 0, 1, 2, 3},
+                                                       {0, 1, 2, 3, 4, 0, 1, 2},
+                                                       {0, 1, 2, 3, 4, 5, 0, 1},
+                                                       {0, 1, 2, 3, 4, 5, 6, 0}};
     static constexpr unsigned char kPeriod[8] = {0, 8, 8, 9, 8, 10, 12, 14};  // distance * ceil(8 / distance)
     const unsigned char* from = to - distance;
     for (std::size_t k = 0; k < 8; ++k) to[k] = from[kRemainder[distance][k]];

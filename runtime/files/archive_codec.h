@@ -22,10 +22,10 @@ constexpr std::size_t kCodecBucketDepth = 16;
 
 // The working state of both directions; a local object of whoever packs or unpacks.
 struct PackCodec {
-  std::vector<std::int32_t> match_table;       // 4096 buckets of 16 input positions (compressor only)
-  std::vector<unsigned char> output;           // the result; its size is the output length
+  std::vector<std::int32_t> match_table;        // 4096 buckets of 16 input positions (compressor only)
+  std::vector<unsigned char> output;            // the result; its size is the output length
   unsigned char window[kCodecWindowSize] = {};  // ring of the last 2048 output bytes; starts zeroed
-  std::size_t window_pos = 0;                  // next write position in window
+  std::size_t window_pos = 0;                   // next write position in window
 };
 
 // Decompress size bytes of data into codec.output; returns the output length.

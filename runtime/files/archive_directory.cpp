@@ -30,7 +30,8 @@ bool decode_archive_trailer(const unsigned char* trailer, std::int32_t* director
 bool locate_entry_data(const DirectoryEntry& entry, std::int64_t origin, std::int64_t file_size,
                        std::int64_t* start) noexcept {
   const std::int64_t first = origin + entry.data_offset;
-  if (entry.packed_size < 0 || first < 0 || first > file_size || entry.packed_size > file_size - first) return false;
+  if (entry.packed_size < 0 || first < 0 || first > file_size || entry.packed_size > file_size - first)
+    return false;
   *start = first;
   return true;
 }

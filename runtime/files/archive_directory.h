@@ -20,7 +20,7 @@
 
 namespace zbx {
 
-constexpr std::size_t kArchiveTrailerSize = 7;           // signature and D
+constexpr std::size_t kArchiveTrailerSize = 7;             // signature and D
 constexpr std::size_t kArchiveEntryMaxSize = 1 + 255 + 8;  // the longest encoded entry
 
 // --- decoding ------------------------------------------------------------------
@@ -50,8 +50,8 @@ enum class DirectoryStep {
 // Decode the entry at the start of bytes[0, size). entry: consumed = its
 // encoded length; end: consumed = 1; cut: nothing consumed. (Inline: a
 // lookup runs it once per entry of directories with a million of them.)
-inline DirectoryStep decode_directory_entry(const unsigned char* bytes, std::size_t size, DirectoryEntry& entry,
-                                            std::size_t& consumed) noexcept;
+inline DirectoryStep decode_directory_entry(const unsigned char* bytes, std::size_t size,
+                                            DirectoryEntry& entry, std::size_t& consumed) noexcept;
 
 // The entry's packed bytes as an absolute range of a file of file_size bytes;
 // false (start untouched) when any of them lies outside the file or the size
@@ -60,14 +60,15 @@ bool locate_entry_data(const DirectoryEntry& entry, std::int64_t origin, std::in
                        std::int64_t* start) noexcept;
 
 // The entry's name equals wanted[0, wanted_length), ignoring ASCII case (inline, as above).
-inline bool entry_name_matches(const DirectoryEntry& entry, const char* wanted, std::size_t wanted_length) noexcept;
+inline bool entry_name_matches(const DirectoryEntry& entry, const char* wanted,
+                               std::size_t wanted_length) noexcept;
 
 // --- encoding ------------------------------------------------------------------
 
 // One entry to encode.
 struct ArchiveEntry {
-  std::string name;               // file name only, 1 to 255 bytes (longer ones are cut)
-  std::int32_t data_offset = 0;   // from the origin the trailer's D gives
+  std::string name;              // file name only, 1 to 255 bytes (longer ones are cut)
+  std::int32_t data_offset = 0;  // from the origin the trailer's D gives
   std::int32_t packed_size = 0;
 };
 
@@ -85,9 +86,9 @@ std::string encode_archive_trailer(std::int32_t directory_offset);
 namespace detail {
 
 inline std::int32_t le32(const unsigned char* b) noexcept {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                                   (static_cast<std::uint32_t>(b[2]) << 16) |
-                                   (static_cast<std::uint32_t>(b[3]) << 24));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
 }
 
 inline unsigned char lower_ascii(unsigned char c) noexcept {
@@ -96,8 +97,8 @@ inline unsigned char lower_ascii(unsigned char c) noexcept {
 
 }  // namespace detail
 
-inline DirectoryStep decode_directory_entry(const unsigned char* bytes, std::size_t size, DirectoryEntry& entry,
-                                            std::size_t& consumed) noexcept {
+inline DirectoryStep decode_directory_entry(const unsigned char* bytes, std::size_t size,
+                                            DirectoryEntry& entry, std::size_t& consumed) noexcept {
   consumed = 0;
   if (size == 0) return DirectoryStep::cut;
   const std::size_t length = bytes[0];
@@ -114,10 +115,12 @@ inline DirectoryStep decode_directory_entry(const unsigned char* bytes, std::siz
   return DirectoryStep::entry;
 }
 
-inline bool entry_name_matches(const DirectoryEntry& entry, const char* wanted, std::size_t wanted_length) noexcept {
+inline bool entry_name_matches(const DirectoryEntry& entry, const char* wanted,
+                               std::size_t wanted_length) noexcept {
   if (entry.name_length != wanted_length) return false;
   for (std::size_t i = 0; i < wanted_length; ++i) {
-    if (detail::lower_ascii(static_cast<unsigned char>(wanted[i])) != detail::lower_ascii(entry.name[i])) return false;
+    if (detail::lower_ascii(static_cast<unsigned char>(wanted[i])) != detail::lower_ascii(entry.name[i]))
+      return false;
   }
   return true;
 }

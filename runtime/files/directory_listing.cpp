@@ -25,7 +25,8 @@ struct NameList {
   std::vector<RtString> names;
 
   void add(const char* name) {
-    if (names.size() == names.capacity()) names.reserve(names.empty() ? 512 : names.size() + names.size() / 2);
+    if (names.size() == names.capacity())
+      names.reserve(names.empty() ? 512 : names.size() + names.size() / 2);
     names.emplace_back(name);
   }
   void sort() {
@@ -59,7 +60,7 @@ void search_current_directory(Listing& listing) {
   std::string search = std::string(folder.c_str()) + "*.*";
   char native[kNativePathSize];
   if (!native_path(search.c_str(), native)) return;  // too long: the search cannot start
-  native[std::strlen(native) - 3] = 0;  // the backend adds the system's own form of "*.*"
+  native[std::strlen(native) - 3] = 0;               // the backend adds the system's own form of "*.*"
   platform::file_calls().list_directory_entries(native, take_entry, &listing);
 }
 

@@ -13,8 +13,8 @@ namespace zbx {
 namespace {
 
 constexpr int channel_count = 8;
-constexpr int error_file = kErrorNoSuchFile;    // a failed open, read or write
-constexpr int error_range = kErrorOutOfMemory;  // a channel number out of range
+constexpr int error_file = kErrorNoSuchFile;     // a failed open, read or write
+constexpr int error_range = kErrorOutOfMemory;   // a channel number out of range
 constexpr int error_memory = kErrorOutOfMemory;  // a text read whose result cannot be stored
 
 // The channel table; constant-initialised, so every slot is closed before

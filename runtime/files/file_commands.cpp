@@ -104,7 +104,7 @@ void copy_file(const RtString& from, const RtString& to) {
   if (!copy_chunks(source, destination)) {
     source.close();
     destination.close();
-    delete_path(to.c_str());   // no half-copied file stays behind
+    delete_path(to.c_str());        // no half-copied file stays behind
     raise_error(kErrorNoSuchFile);  // and the program learns the copy failed
   }
 }
@@ -143,8 +143,8 @@ RtString& file_time_text(RtString& out, const RtString& path) {
     if (platform::local_calendar_time(stamp, &calendar)) {
       const std::tm* local = &calendar;
       char text[64];
-      std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", local->tm_year + 1900, local->tm_mon + 1,
-                    local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec);
+      std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", local->tm_year + 1900,
+                    local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec);
       out.assign_text(text);
     }
   }

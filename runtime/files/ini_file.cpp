@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
+#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/text/compare.h"
 
 // Sections: the object · lookups · reading a file · writing it · operations

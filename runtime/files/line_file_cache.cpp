@@ -41,7 +41,8 @@ bool cache_holds_whole(RtFile& file) {
   for (std::int64_t got; whole && (got = file.read_up_to(chunk, sizeof chunk)) > 0;) {
     for (std::int64_t i = 0; i < got && whole; ++i) {
       if (lines == line_file_lines) {
-        whole = false;  // any byte after the 256th line feed starts a line beyond the last slot, an empty one too
+        whole =
+            false;  // any byte after the 256th line feed starts a line beyond the last slot, an empty one too
       } else if (chunk[i] == '\n') {
         ++lines;
         line_bytes = 0;

@@ -52,14 +52,16 @@ bool find_entry(RtFile& archive, const char* wanted, Entry& found) {
       std::memmove(block.data(), block.data() + at, filled - at);
       filled -= at;
       at = 0;
-      std::int64_t got = archive.read_up_to(block.data() + filled, static_cast<std::int32_t>(kDirectoryBlock));
+      std::int64_t got =
+          archive.read_up_to(block.data() + filled, static_cast<std::int32_t>(kDirectoryBlock));
       if (got <= 0) file_ended = true;
       filled += got > 0 ? static_cast<std::size_t>(got) : 0;
       continue;
     }
     DirectoryEntry entry;
     std::size_t used = 0;
-    if (decode_directory_entry(block.data() + at, filled - at, entry, used) != DirectoryStep::entry) return false;
+    if (decode_directory_entry(block.data() + at, filled - at, entry, used) != DirectoryStep::entry)
+      return false;
     at += used;
     if (entry_name_matches(entry, wanted, wanted_len)) {
       std::memcpy(found.name, entry.name, entry.name_length);
@@ -171,7 +173,9 @@ void release_media_archives() {
   }
 }
 
-ArchiveSlot* media_archive_slot(int index) noexcept { return index == 0 || index == 1 ? slots[index] : nullptr; }
+ArchiveSlot* media_archive_slot(int index) noexcept {
+  return index == 0 || index == 1 ? slots[index] : nullptr;
+}
 
 // --- lookup --------------------------------------------------------------------
 

@@ -28,11 +28,11 @@ constexpr std::size_t kArchiveNameSize = 1040;
 constexpr std::size_t kArchivePathMax = 1023;
 
 struct ArchiveSlot {
-  bool enabled = true;                        // off once the archive proved missing or invalid
-  std::string archive_path;                   // the file holding the archive (the executable)
-  std::string temp_file_path;                 // written by the last file-mode lookup, or empty
-  std::shared_ptr<MemBlock> unpacked_block;   // unpacked by the last memory-mode lookup, or none
-  std::vector<RtString> entry_cache;          // cached entries; nothing fills it, released with the slot
+  bool enabled = true;                       // off once the archive proved missing or invalid
+  std::string archive_path;                  // the file holding the archive (the executable)
+  std::string temp_file_path;                // written by the last file-mode lookup, or empty
+  std::shared_ptr<MemBlock> unpacked_block;  // unpacked by the last memory-mode lookup, or none
+  std::vector<RtString> entry_cache;         // cached entries; nothing fills it, released with the slot
 };
 
 // --- slots -------------------------------------------------------------------

@@ -29,7 +29,8 @@ std::uint64_t parse_hex(const char* text) {
   if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && hex_digit(text[2]) >= 0) text += 2;
   std::uint64_t value = 0;
   for (int d; (d = hex_digit(*text)) >= 0; ++text) {
-    if (value > (std::numeric_limits<std::uint64_t>::max() >> 4)) return std::numeric_limits<std::uint64_t>::max();
+    if (value > (std::numeric_limits<std::uint64_t>::max() >> 4))
+      return std::numeric_limits<std::uint64_t>::max();
     value = (value << 4) | static_cast<unsigned>(d);
   }
   return value;

@@ -31,7 +31,8 @@ bool is_file(const char* path) {
 
 bool is_directory(const char* path) {
   char native[kNativePathSize];
-  return native_path(path, native) && platform::file_calls().path_kind(native) == platform::PathKind::directory;
+  return native_path(path, native) &&
+         platform::file_calls().path_kind(native) == platform::PathKind::directory;
 }
 
 bool make_directory(const char* path) {
@@ -48,12 +49,9 @@ int delete_path(const char* path) {
   char native[kNativePathSize];
   if (!native_path(path, native) || native[0] == 0) return -1;
   switch (platform::file_calls().path_kind(native)) {
-    case platform::PathKind::missing:
-      return -1;
-    case platform::PathKind::file:
-      return platform::file_calls().delete_file(native) ? 1 : 0;
-    case platform::PathKind::directory:
-      break;
+    case platform::PathKind::missing: return -1;
+    case platform::PathKind::file: return platform::file_calls().delete_file(native) ? 1 : 0;
+    case platform::PathKind::directory: break;
   }
   // A directory cannot go while it is the current one: step out to its parent.
   if (platform::file_calls().current_directory() == native) {

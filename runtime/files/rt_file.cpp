@@ -155,7 +155,8 @@ bool RtFile::read_text_line(char* dst) {
       break;
     }
   }
-  if (end < kLinePiece && end > 0 && dst[end - 1] == '\r') --end;  // also when the CR closed the previous chunk
+  if (end < kLinePiece && end > 0 && dst[end - 1] == '\r')
+    --end;  // also when the CR closed the previous chunk
   std::memset(dst + end, 0, static_cast<std::size_t>(kLinePiece + 1 - end));
   return true;
 }

@@ -25,10 +25,10 @@ struct FileCalls;  // the open calls that open_native chooses from (file_calls.h
 class MemBlock;
 
 struct RtFile {
-  platform::NativeHandle handle = nullptr;   // set while a native file is open
-  const unsigned char* memory = nullptr;     // set while a MemFile is open
-  std::int64_t size = 0;                     // size at open_read (0 after open_write/open_append)
-  std::int64_t position = 0;                 // the position as the layer tracks it
+  platform::NativeHandle handle = nullptr;  // set while a native file is open
+  const unsigned char* memory = nullptr;    // set while a MemFile is open
+  std::int64_t size = 0;                    // size at open_read (0 after open_write/open_append)
+  std::int64_t position = 0;                // the position as the layer tracks it
   // The open MemFile's block: a file being read keeps it alive even after its
   // maker (the media archive) has let go of it.
   std::shared_ptr<const MemBlock> block;

@@ -6,7 +6,9 @@ namespace zbx {
 
 namespace {
 
-unsigned char fold_case(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char fold_case(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
 
 bool same_character(char pattern, char name) {
   return fold_case(static_cast<unsigned char>(pattern)) == fold_case(static_cast<unsigned char>(name));

@@ -10,7 +10,7 @@ namespace zbx {
 
 namespace {
 
-constexpr int kMostAnswers = 256;   // more than a list of kAddressListLimit characters can hold
+constexpr int kMostAnswers = 256;  // more than a list of kAddressListLimit characters can hold
 constexpr int kHostNameSize = 128;
 constexpr std::size_t kLongestHostLine = 1023;
 
@@ -34,8 +34,8 @@ NetAddress resolve_address(const char* host, int port) {
     return resolve_address(first.c_str(), port);
   }
   NetAddress answers[kMostAnswers];
-  const int count = platform::socket_calls().resolve(host, family == kFamilyIPv6 ? kFamilyIPv6 : kFamilyUnspecified,
-                                                     answers, kMostAnswers);
+  const int count = platform::socket_calls().resolve(
+      host, family == kFamilyIPv6 ? kFamilyIPv6 : kFamilyUnspecified, answers, kMostAnswers);
   if (count < 0) {
     set_last_socket_error(-count);
     return kNoAddress;

@@ -86,12 +86,9 @@ int receive_body(Download& download, HttpResponse& response, int timeout_ms) {
     if (count < 0) return fail(download);
     deadline = Clock::now() + std::chrono::milliseconds(span_ms);
     switch (take_response_chunk(response, download.buffer.get(), count)) {
-      case ChunkOutcome::kMore:
-        break;
-      case ChunkOutcome::kTextFull:
-        return succeed(download);
-      case ChunkOutcome::kWriteFailed:
-        return fail(download);
+      case ChunkOutcome::kMore: break;
+      case ChunkOutcome::kTextFull: return succeed(download);
+      case ChunkOutcome::kWriteFailed: return fail(download);
     }
   }
 }

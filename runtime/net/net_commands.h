@@ -59,8 +59,8 @@ int net_send_to(int slot, const RtString& text, const RtString& address, int por
 // holds exactly the bytes received; it is empty when the result is below 1.
 int net_receive(int slot, RtString& text_out, int size);
 
-int net_close(int slot);                  // close_slot: 1 when the close succeeded, else 0
-int net_set_blocking(int slot, int flag); // set_blocking, flag non-zero = blocking
+int net_close(int slot);                   // close_slot: 1 when the close succeeded, else 0
+int net_set_blocking(int slot, int flag);  // set_blocking, flag non-zero = blocking
 
 // --- addresses -------------------------------------------------------------------------------
 

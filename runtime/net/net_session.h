@@ -23,20 +23,20 @@
 namespace zbx {
 
 struct PlayerRecord {
-  std::int32_t connection = -1;   // host's record: the connection's slot; -1 in a program's own
-  std::uint16_t id = kIdPending;  // 1..65279 registered, kIdPending, kIdJoinSent
-  std::uint8_t is_query = 0;      // 1: hidden query player (no counts, indexes, broadcasts)
-  std::uint8_t host_flag = 0;     // 1 when the creating program hosts (the host's record: 0)
-  char name[kPlayerNameSize] = {};  // zero-terminated, at most 127 characters
+  std::int32_t connection = -1;         // host's record: the connection's slot; -1 in a program's own
+  std::uint16_t id = kIdPending;        // 1..65279 registered, kIdPending, kIdJoinSent
+  std::uint8_t is_query = 0;            // 1: hidden query player (no counts, indexes, broadcasts)
+  std::uint8_t host_flag = 0;           // 1 when the creating program hosts (the host's record: 0)
+  char name[kPlayerNameSize] = {};      // zero-terminated, at most 127 characters
   std::deque<SessionMessage> messages;  // delivered to this player, oldest first
 };
 
 constexpr int kDefaultSessionPort = 27910;
-constexpr int kSessionConnectMs = 5000;   // connect time-out of host and join
-constexpr int kSessionWaitChecks = 250;   // request and registration waits: 250 checks
-constexpr int kSessionWaitStepMs = 20;    //   20 ms apart (5 seconds)
-constexpr int kSessionEndPollMs = 50;     // session_end polls the worker this often
-constexpr int kSessionIdleSleepMs = 10;   // a worker cycle that did nothing sleeps this long
+constexpr int kSessionConnectMs = 5000;       // connect time-out of host and join
+constexpr int kSessionWaitChecks = 250;       // request and registration waits: 250 checks
+constexpr int kSessionWaitStepMs = 20;        //   20 ms apart (5 seconds)
+constexpr int kSessionEndPollMs = 50;         // session_end polls the worker this often
+constexpr int kSessionIdleSleepMs = 10;       // a worker cycle that did nothing sleeps this long
 constexpr int kSessionConnectionLimit = 128;  // connections a host holds; more are closed at once
 
 struct NetSession {
@@ -47,15 +47,15 @@ struct NetSession {
   std::list<PlayerRecord> local_players;          // created here, in creation order
   std::list<PlayerRecord> host_players;           // host: every registered player, in order
   int is_host = 0;
-  int stop_requested = 1;                         // tells the worker to end
-  int running = 0;                                // the worker runs
-  int accepting = 1;                              // host takes connections and registrations
+  int stop_requested = 1;  // tells the worker to end
+  int running = 0;         // the worker runs
+  int accepting = 1;       // host takes connections and registrations
   CheckedLock* lock = nullptr;
-  std::deque<SessionMessage> inbound;             // read by the worker in the current cycle
-  std::deque<SessionMessage> replies;             // the host's answers to this program's requests
-  std::vector<std::uint16_t> departed;            // host: ids that left; the newest at the back
-  std::uint16_t last_sender = 0;                  // "from" of the message message_receive took last
-  std::mutex host_send;                           // one whole message at a time on host_slot
+  std::deque<SessionMessage> inbound;   // read by the worker in the current cycle
+  std::deque<SessionMessage> replies;   // the host's answers to this program's requests
+  std::vector<std::uint16_t> departed;  // host: ids that left; the newest at the back
+  std::uint16_t last_sender = 0;        // "from" of the message message_receive took last
+  std::mutex host_send;                 // one whole message at a time on host_slot
 };
 
 // The process's session: null before session_create and after session_shutdown.

@@ -277,8 +277,7 @@ int player_id_at(int index) {
 RtString& player_name(RtString& out, int id) {
   SessionMessage request = bare_message(kRequestName, kHostId, 0);
   set_payload_u16(request, static_cast<std::uint16_t>(id));
-  if (id < 0 || id > 0xFFFF || session_running() == 0 || !session_request(request) ||
-      request.length == 0) {
+  if (id < 0 || id > 0xFFFF || session_running() == 0 || !session_request(request) || request.length == 0) {
     out.assign_text("NO_DATA");
     return out;
   }

@@ -22,27 +22,27 @@ constexpr int kMessageHeaderSize = 7;
 constexpr int kMessagePayloadLimit = 1024;  // more is a protocol violation
 constexpr int kMessageTextLimit = 1023;     // a text payload leaves room for its terminator
 constexpr int kMessageWireLimit = kMessageHeaderSize + kMessagePayloadLimit;
-constexpr int kJoinPayloadSize = 136;       // connection, id, is_query, host_flag, name[128]
-constexpr int kPlayerNameSize = 128;        // zero-terminated, at most 127 characters
+constexpr int kJoinPayloadSize = 136;  // connection, id, is_query, host_flag, name[128]
+constexpr int kPlayerNameSize = 128;   // zero-terminated, at most 127 characters
 
-constexpr std::uint16_t kHostId = 0;             // "to" the host itself, "from" the host
-constexpr std::uint16_t kFirstPlayerId = 101;    // the first id a session hands out
-constexpr std::uint16_t kLastPlayerId = 65279;   // registered ids are 1 to this
-constexpr std::uint16_t kIdJoinSent = 65532;     // a local player whose join is on its way
-constexpr std::uint16_t kIdPending = 65534;      // a local player whose join is still to send
-constexpr std::uint16_t kToEveryone = 65535;     // a broadcast
+constexpr std::uint16_t kHostId = 0;            // "to" the host itself, "from" the host
+constexpr std::uint16_t kFirstPlayerId = 101;   // the first id a session hands out
+constexpr std::uint16_t kLastPlayerId = 65279;  // registered ids are 1 to this
+constexpr std::uint16_t kIdJoinSent = 65532;    // a local player whose join is on its way
+constexpr std::uint16_t kIdPending = 65534;     // a local player whose join is still to send
+constexpr std::uint16_t kToEveryone = 65535;    // a broadcast
 
 inline bool is_player_id(int id) noexcept { return id >= 1 && id <= kLastPlayerId; }
 
 enum SessionMessageType : std::uint8_t {
-  kMessageJoin = 1,       // register a player (payload: the join record)
-  kMessageWelcome = 2,    // registration done; "to" is the new id
-  kMessageData = 3,       // text from "from" to "to" (one id or kToEveryone)
-  kMessageLeave = 4,      // player "from" leaves
-  kRequestCount = 101,    // number of registered non-query players (reply: 16-bit)
-  kRequestIndex = 102,    // 16-bit index -> 16-bit id
-  kRequestName = 103,     // 16-bit id -> name text, "NO_DATA" when unknown
-  kRequestHello = 104,    // connection check (reply: 16-bit value 1)
+  kMessageJoin = 1,     // register a player (payload: the join record)
+  kMessageWelcome = 2,  // registration done; "to" is the new id
+  kMessageData = 3,     // text from "from" to "to" (one id or kToEveryone)
+  kMessageLeave = 4,    // player "from" leaves
+  kRequestCount = 101,  // number of registered non-query players (reply: 16-bit)
+  kRequestIndex = 102,  // 16-bit index -> 16-bit id
+  kRequestName = 103,   // 16-bit id -> name text, "NO_DATA" when unknown
+  kRequestHello = 104,  // connection check (reply: 16-bit value 1)
 };
 
 // --- the record ---------------------------------------------------------------------------

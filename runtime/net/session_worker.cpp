@@ -33,11 +33,11 @@ struct Outgoing {
 
 struct WorkerState {
   NetSession& session;
-  WireReader host_reader;                           // the host link's stream
-  std::vector<std::unique_ptr<Connection>> links;   // host: accepted connections, at most 128
-  std::vector<SessionMessage> arrived;              // read this cycle, not yet checked
-  std::vector<int> closed;                          // host: connections that closed this cycle
-  std::vector<Outgoing> outgoing;                   // sends of this cycle
+  WireReader host_reader;                          // the host link's stream
+  std::vector<std::unique_ptr<Connection>> links;  // host: accepted connections, at most 128
+  std::vector<SessionMessage> arrived;             // read this cycle, not yet checked
+  std::vector<int> closed;                         // host: connections that closed this cycle
+  std::vector<Outgoing> outgoing;                  // sends of this cycle
   bool host_link_ended = false;
 };
 
@@ -131,7 +131,8 @@ SessionMessage join_message(const PlayerRecord& player) {
   unsigned char payload[kJoinPayloadSize] = {};
   const std::int32_t connection = -1;
   const std::uint16_t id = kIdPending;
-  for (int i = 0; i < 4; ++i) payload[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(connection) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    payload[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(connection) >> (8 * i));
   payload[4] = static_cast<unsigned char>(id & 0xFF);
   payload[5] = static_cast<unsigned char>(id >> 8);
   payload[6] = player.is_query;
@@ -317,11 +318,8 @@ bool host_handles(WorkerState& w, const SessionMessage& m) {
       set_payload(answer, name, static_cast<int>(std::strlen(name)));
       break;
     }
-    case kRequestHello:
-      set_payload_u16(answer, 1);
-      break;
-    default:
-      return false;
+    case kRequestHello: set_payload_u16(answer, 1); break;
+    default: return false;
   }
   reply(w, m, answer);
   return true;

@@ -20,7 +20,7 @@ using platform::SocketHandle;
 
 constexpr int kBacklog = 10;
 constexpr int kLongestConnectWaitMs = 30000;  // also the wait for a time-out out of range
-constexpr int kRoomWaitMs = 100;            // one wait for the system to take or give more bytes
+constexpr int kRoomWaitMs = 100;              // one wait for the system to take or give more bytes
 
 platform::SocketCalls& sys() noexcept { return platform::socket_calls(); }
 

@@ -15,7 +15,7 @@ void AStarPlanner::reset() {
   }
   start->parent = nullptr;
   start->cost_from_start = 0;
-  start->score = 0;  // never compared: the start is the only open node
+  start->score = 0;           // never compared: the start is the only open node
   if (!open_insert(start)) {  // not with a problem configured: its open list has room for one
     pool_.give_back(1);
     start_refused_ = true;
@@ -81,7 +81,8 @@ bool AStarPlanner::expand(Node* current) noexcept {
 
 bool AStarPlanner::visit(Node* current, std::int32_t x, std::int32_t y, float step) noexcept {
   float new_cost = current->cost_from_start + step;
-  Node* node = node_at(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x));
+  Node* node =
+      node_at(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x));
   if (node == nullptr) {
     if (pool_.available() == 0 || open_.full()) return false;
     node = take_node(x, y);

@@ -173,11 +173,11 @@ class FixedDeque {
 
   void shift_front(std::uint32_t count) noexcept { shift_front_from(0, count); }
 
-  std::unique_ptr<T[]> items_;   // capacity_ ring slots
-  std::uint32_t capacity_ = 0;   // ring slots
-  std::uint32_t head_ = 0;       // slot of the front element
-  std::uint32_t tail_ = 0;       // slot one past the back element
-  bool empty_ = true;            // head_ == tail_ means empty rather than full
+  std::unique_ptr<T[]> items_;  // capacity_ ring slots
+  std::uint32_t capacity_ = 0;  // ring slots
+  std::uint32_t head_ = 0;      // slot of the front element
+  std::uint32_t tail_ = 0;      // slot one past the back element
+  bool empty_ = true;           // head_ == tail_ means empty rather than full
 };
 
 }  // namespace zbx

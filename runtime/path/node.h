@@ -20,15 +20,15 @@ enum class NodeList : std::uint8_t {
 // whoever takes one. The first six fields are the node proper; the rest are
 // the bookkeeping that makes every lookup direct.
 struct Node {
-  Node* parent;            // the node this cell was reached from; null for the start
-  std::int32_t x;          // cell column
-  std::int32_t y;          // cell row (grows downwards)
-  float score;             // priority key of the open list (smallest first)
-  float cost_from_start;   // accumulated step costs from the start
-  Node* chain_next;        // next node of the closed set's bucket chain (newer first)
-  Node* chain_prev;        // previous node of that chain; null at the chain's head
-  std::uint32_t order;     // open-list entry number: among equal scores the larger is in front
-  NodeList list;           // the list that holds the node
+  Node* parent;           // the node this cell was reached from; null for the start
+  std::int32_t x;         // cell column
+  std::int32_t y;         // cell row (grows downwards)
+  float score;            // priority key of the open list (smallest first)
+  float cost_from_start;  // accumulated step costs from the start
+  Node* chain_next;       // next node of the closed set's bucket chain (newer first)
+  Node* chain_prev;       // previous node of that chain; null at the chain's head
+  std::uint32_t order;    // open-list entry number: among equal scores the larger is in front
+  NodeList list;          // the list that holds the node
 };
 
 }  // namespace zbx

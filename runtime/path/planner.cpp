@@ -45,8 +45,9 @@ Planner::~Planner() { release(); }
 // --- the problem ---------------------------------------------------------------------
 
 bool Planner::configure(const PlannerSetup& setup) {
-  if (setup.start_x < 0 || setup.start_x >= setup.width || setup.start_y < 0 || setup.start_y >= setup.height ||
-      setup.goal_x < 0 || setup.goal_x >= setup.width || setup.goal_y < 0 || setup.goal_y >= setup.height)
+  if (setup.start_x < 0 || setup.start_x >= setup.width || setup.start_y < 0 ||
+      setup.start_y >= setup.height || setup.goal_x < 0 || setup.goal_x >= setup.width || setup.goal_y < 0 ||
+      setup.goal_y >= setup.height)
     return false;
   if (setup.start_x == setup.goal_x && setup.start_y == setup.goal_y) return false;
   release();

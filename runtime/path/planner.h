@@ -32,19 +32,19 @@ namespace zbx {
 
 // One path problem, handed to Planner::configure.
 struct PlannerSetup {
-  std::int32_t start_x;          // start cell
+  std::int32_t start_x;  // start cell
   std::int32_t start_y;
-  std::int32_t goal_x;           // goal cell
+  std::int32_t goal_x;  // goal cell
   std::int32_t goal_y;
-  std::uint8_t diagonal_sqrt2;   // non-zero: a diagonal step costs the cell's cost x 1.4142137
-  std::uint8_t allow_diagonal;   // non-zero: the four diagonal neighbours are searched too
-  std::uint32_t max_nodes;       // node pool size; 0 = width x height
-  std::uint32_t open_capacity;   // open list size; 0 = width x height
-  std::uint32_t hash_bits;       // the closed set has 2^hash_bits buckets (even, at most 24)
-  float heuristic_weight;        // 0 = cheapest path, 1 = nearest by distance; clamped to 0..1
-  std::int32_t width;            // grid size in cells
+  std::uint8_t diagonal_sqrt2;  // non-zero: a diagonal step costs the cell's cost x 1.4142137
+  std::uint8_t allow_diagonal;  // non-zero: the four diagonal neighbours are searched too
+  std::uint32_t max_nodes;      // node pool size; 0 = width x height
+  std::uint32_t open_capacity;  // open list size; 0 = width x height
+  std::uint32_t hash_bits;      // the closed set has 2^hash_bits buckets (even, at most 24)
+  float heuristic_weight;       // 0 = cheapest path, 1 = nearest by distance; clamped to 0..1
+  std::int32_t width;           // grid size in cells
   std::int32_t height;
-  const double* costs;           // width x height cell costs, x fastest; only read by configure
+  const double* costs;  // width x height cell costs, x fastest; only read by configure
 };
 
 // The multiplier of a diagonal step when diagonal_sqrt2 is set: the float
@@ -131,9 +131,9 @@ class Planner {
   // only the nodes between its old and new place move.
   void open_rescore(Node* node, float score) noexcept;
 
-  bool done_ = true;                  // the search has finished (or none was started)
-  NodeFactory pool_;                  // every node of the problem
-  std::int32_t start_x_ = 0;          // the problem, as configured
+  bool done_ = true;          // the search has finished (or none was started)
+  NodeFactory pool_;          // every node of the problem
+  std::int32_t start_x_ = 0;  // the problem, as configured
   std::int32_t start_y_ = 0;
   std::int32_t goal_x_ = 0;
   std::int32_t goal_y_ = 0;
@@ -145,12 +145,12 @@ class Planner {
   float heuristic_weight_ = 0;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  const double* costs_ = nullptr;      // the caller's costs; not read after configure
-  std::unique_ptr<float[]> grid_;      // width x height normalised step costs, -1 = impassable
-  std::uint32_t search_count_ = 0;     // search() calls since configure or reset
-  FixedDeque<Node*> open_;             // sorted by score, largest at the front
-  NodeHashTable closed_;               // expanded nodes
-  const Node* result_ = nullptr;       // the goal node once found
+  const double* costs_ = nullptr;   // the caller's costs; not read after configure
+  std::unique_ptr<float[]> grid_;   // width x height normalised step costs, -1 = impassable
+  std::uint32_t search_count_ = 0;  // search() calls since configure or reset
+  FixedDeque<Node*> open_;          // sorted by score, largest at the front
+  NodeHashTable closed_;            // expanded nodes
+  const Node* result_ = nullptr;    // the goal node once found
   // The entry number at which the open list is renumbered; tests lower it
   // to see renumbering keep the order.
   std::uint32_t order_limit_ = UINT32_MAX;
@@ -161,11 +161,12 @@ class Planner {
   void renumber_open_list() noexcept;  // restart the entry numbers, keeping the order
   // The first position in [low, end) whose node is not before(it, node).
   template <typename Before>
-  std::uint32_t open_place(const Node* node, Before before, std::uint32_t low, std::uint32_t end) const noexcept;
+  std::uint32_t open_place(const Node* node, Before before, std::uint32_t low,
+                           std::uint32_t end) const noexcept;
 
   std::unique_ptr<std::uint32_t[]> cell_nodes_;  // per cell: its node's pool index + 1, or 0
-  std::uint32_t mapped_nodes_ = 0;  // pool nodes [0, mapped) may be recorded in cell_nodes_
-  std::uint32_t next_order_ = 0;         // entry number of the next open-list insertion
+  std::uint32_t mapped_nodes_ = 0;               // pool nodes [0, mapped) may be recorded in cell_nodes_
+  std::uint32_t next_order_ = 0;                 // entry number of the next open-list insertion
 };
 
 }  // namespace zbx

@@ -31,18 +31,18 @@ struct FileCalls {
   void (*close_handle)(NativeHandle handle);                  // null is ignored
   std::int64_t (*read_bytes)(NativeHandle handle, void* dst, std::uint32_t n);  // count, 0 at end, -1 error
   bool (*write_bytes)(NativeHandle handle, const void* src, std::uint32_t n);   // all n written
-  bool (*seek_absolute)(NativeHandle handle, std::int64_t position);           // false when refused
+  bool (*seek_absolute)(NativeHandle handle, std::int64_t position);            // false when refused
   std::int64_t (*handle_file_size)(NativeHandle handle);                        // -1 when the query fails
   bool (*handle_last_write_time)(NativeHandle handle, std::uint64_t* time_100ns);  // since 1601, UTC
 
   // --- paths (native_fs.h) ---
-  PathKind (*path_kind)(const char* path);                // missing, file or directory
-  bool (*make_directory)(const char* path);               // one level
-  bool (*make_private_directory)(const char* path);       // one level, this user's alone
-  bool (*delete_file)(const char* path);                  // a file the runtime holds open stays
-  bool (*remove_directory)(const char* path);             // an empty one
-  int (*remove_directory_while_open)(const char* path);   // -1 when it cannot be opened
-  bool (*move_path)(const char* from, const char* to);    // the target must not exist
+  PathKind (*path_kind)(const char* path);                 // missing, file or directory
+  bool (*make_directory)(const char* path);                // one level
+  bool (*make_private_directory)(const char* path);        // one level, this user's alone
+  bool (*delete_file)(const char* path);                   // a file the runtime holds open stays
+  bool (*remove_directory)(const char* path);              // an empty one
+  int (*remove_directory_while_open)(const char* path);    // -1 when it cannot be opened
+  bool (*move_path)(const char* from, const char* to);     // the target must not exist
   bool (*replace_path)(const char* from, const char* to);  // in one step, replacing the target
 
   // --- the current directory (current_directory.h) ---

@@ -13,9 +13,9 @@ using ProcessHandle = void*;
 
 // How the started program's window is shown.
 enum class WindowShow {
-  hidden,        // no window (posix: always)
-  normal,        // shown and activated
-  no_activate,   // shown, the caller keeps the activation
+  hidden,       // no window (posix: always)
+  normal,       // shown and activated
+  no_activate,  // shown, the caller keeps the activation
 };
 
 // Start the whole command line (program and arguments). command_line is a

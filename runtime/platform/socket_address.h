@@ -12,12 +12,12 @@ namespace zbx {
 constexpr std::int32_t kFamilyNone = -1;        // no address (a failed resolution)
 constexpr std::int32_t kFamilyUnspecified = 0;  // any address
 constexpr std::int32_t kFamilyIPv4 = 2;
-constexpr std::int32_t kFamilyIPv6 = 23;        // the Windows number, on every platform
+constexpr std::int32_t kFamilyIPv6 = 23;  // the Windows number, on every platform
 
 struct NetAddress {
-  std::int32_t family;        // kFamilyIPv4, kFamilyIPv6, kFamilyUnspecified or kFamilyNone
-  std::uint8_t address[16];   // network order; IPv4 uses the first 4 bytes
-  std::uint16_t port;         // network order
+  std::int32_t family;       // kFamilyIPv4, kFamilyIPv6, kFamilyUnspecified or kFamilyNone
+  std::uint8_t address[16];  // network order; IPv4 uses the first 4 bytes
+  std::uint16_t port;        // network order
 };
 
 // The unspecified address (family 0) and the no-address value (family -1);

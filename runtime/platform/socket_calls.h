@@ -24,17 +24,17 @@ namespace zbx::platform {
 
 struct SocketCalls {
   // --- the library ---------------------------------------------------------
-  int (*start_up)();   // WSAStartup(1.1); posix counts start-ups the same way: 0
-  int (*clean_up)();   // WSACleanup: 0; -10093 when nothing was started
+  int (*start_up)();  // WSAStartup(1.1); posix counts start-ups the same way: 0
+  int (*clean_up)();  // WSACleanup: 0; -10093 when nothing was started
 
   // --- making and ending sockets --------------------------------------------
   // A new socket of family (2 or 23) for TCP (datagram false) or UDP: the
   // handle. posix: IPv6 sockets are IPv6 only, as Windows makes them. win32:
   // a UDP socket ignores the unreachable reports of earlier sends, as posix does.
   SocketHandle (*open)(std::int32_t family, bool datagram);
-  int (*close)(SocketHandle socket);             // closesocket / close
-  int (*shut_down)(SocketHandle socket);         // both directions
-  int (*set_linger_off)(SocketHandle socket);    // SO_LINGER off (on 0, time 0): a graceful close
+  int (*close)(SocketHandle socket);           // closesocket / close
+  int (*shut_down)(SocketHandle socket);       // both directions
+  int (*set_linger_off)(SocketHandle socket);  // SO_LINGER off (on 0, time 0): a graceful close
   // SO_REUSEADDR. win32: UDP only; a TCP socket keeps the default, since
   // Windows' reuse would let another socket take over a listening port (a
   // port in use then answers 10048, as on posix).
@@ -46,7 +46,7 @@ struct SocketCalls {
   int (*bind)(SocketHandle socket, const NetAddress& address);
   int (*local_address)(SocketHandle socket, NetAddress* out);  // getsockname
   int (*listen)(SocketHandle socket, int backlog);
-  SocketHandle (*accept)(SocketHandle socket, NetAddress* peer);  // the new socket
+  SocketHandle (*accept)(SocketHandle socket, NetAddress* peer);   // the new socket
   int (*connect)(SocketHandle socket, const NetAddress& address);  // -10035/-10036: under way
   // Wait up to timeout_ms until the socket can be written or has failed:
   // 1 ready, 0 timed out, minus the socket's error when it failed (a refused
@@ -59,7 +59,7 @@ struct SocketCalls {
   // --- data -----------------------------------------------------------------------
   int (*send)(SocketHandle socket, const void* data, int length);  // bytes taken
   int (*send_to)(SocketHandle socket, const void* data, int length, const NetAddress& to);
-  int (*receive)(SocketHandle socket, void* buffer, int size);     // 0: the peer closed
+  int (*receive)(SocketHandle socket, void* buffer, int size);  // 0: the peer closed
   // One datagram and its sender; -10040 when it was longer than size (posix
   // finds that out with MSG_TRUNC, as Windows reports it).
   int (*receive_from)(SocketHandle socket, void* buffer, int size, NetAddress* sender);

@@ -97,7 +97,8 @@ std::string device_id() {
 std::string time_text(bool utc) {
   std::time_t now = std::time(nullptr);
   std::tm calendar;
-  const bool known = utc ? platform::utc_calendar_time(now, &calendar) : platform::local_calendar_time(now, &calendar);
+  const bool known =
+      utc ? platform::utc_calendar_time(now, &calendar) : platform::local_calendar_time(now, &calendar);
   if (!known) return no_data;
   const std::tm* t = &calendar;
   char text[64];

@@ -12,9 +12,9 @@ namespace zbx {
 
 // --- build settings (one value in every build) ------------------------------
 
-constexpr std::uint32_t device_id_mask = 0x6d2b79f5u;  // combined with the volume serial for "ID"
-constexpr const char* host_id = "3f9c2a71";            // answer of "HOSTID"
-constexpr const char* application_version = "000.001"; // answer of "VERSION"
+constexpr std::uint32_t device_id_mask = 0x6d2b79f5u;       // combined with the volume serial for "ID"
+constexpr const char* host_id = "3f9c2a71";                 // answer of "HOSTID"
+constexpr const char* application_version = "000.001";      // answer of "VERSION"
 constexpr const char* device_id_file = "zembrix.deviceid";  // in the "APPDATA" folder
 
 // --- the query --------------------------------------------------------------

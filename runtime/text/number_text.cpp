@@ -351,7 +351,8 @@ double text_to_real(const char* text) noexcept {
       *end++ = 'e';
       end = std::to_chars(end, digits + sizeof digits, place - n + 1).ptr;
       std::from_chars_result r = std::from_chars(digits, end, value, std::chars_format::general);
-      if (r.ec == std::errc::result_out_of_range) value = place > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+      if (r.ec == std::errc::result_out_of_range)
+        value = place > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
   }
   return negative ? -value : value;

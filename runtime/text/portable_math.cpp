@@ -222,14 +222,10 @@ double sin(double x) noexcept {
   if (!std::isfinite(x)) return x - x;  // NaN for infinities, NaN stays NaN
   Reduced red = reduce(x);
   switch (red.quadrant) {
-    case 0:
-      return sin_kernel(red.r.hi, red.r.lo);
-    case 1:
-      return cos_kernel(red.r.hi, red.r.lo);
-    case 2:
-      return -sin_kernel(red.r.hi, red.r.lo);
-    default:
-      return -cos_kernel(red.r.hi, red.r.lo);
+    case 0: return sin_kernel(red.r.hi, red.r.lo);
+    case 1: return cos_kernel(red.r.hi, red.r.lo);
+    case 2: return -sin_kernel(red.r.hi, red.r.lo);
+    default: return -cos_kernel(red.r.hi, red.r.lo);
   }
 }
 
@@ -237,14 +233,10 @@ double cos(double x) noexcept {
   if (!std::isfinite(x)) return x - x;
   Reduced red = reduce(x);
   switch (red.quadrant) {
-    case 0:
-      return cos_kernel(red.r.hi, red.r.lo);
-    case 1:
-      return -sin_kernel(red.r.hi, red.r.lo);
-    case 2:
-      return -cos_kernel(red.r.hi, red.r.lo);
-    default:
-      return sin_kernel(red.r.hi, red.r.lo);
+    case 0: return cos_kernel(red.r.hi, red.r.lo);
+    case 1: return -sin_kernel(red.r.hi, red.r.lo);
+    case 2: return -cos_kernel(red.r.hi, red.r.lo);
+    default: return sin_kernel(red.r.hi, red.r.lo);
   }
 }
 

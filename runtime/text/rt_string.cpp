@@ -34,10 +34,12 @@ constexpr unsigned highest_bit(std::uint32_t x) {  // x > 0
 
 constexpr std::uint64_t block_size(std::uint32_t capacity) {
   if (capacity <= 512) return capacity;
-  const std::uint64_t step = std::uint64_t(1) << (highest_bit(capacity) - 3);  // an eighth of its power of two
+  const std::uint64_t step = std::uint64_t(1)
+                             << (highest_bit(capacity) - 3);  // an eighth of its power of two
   return (capacity + step - 1) & ~(step - 1);
 }
-static_assert(block_size(1000) == 1024 && block_size(1040) == 1152 && block_size(0x80000000u) == 0x80000000u, "");
+static_assert(block_size(1000) == 1024 && block_size(1040) == 1152 && block_size(0x80000000u) == 0x80000000u,
+              "");
 
 char* allocate_block(std::uint32_t capacity) {
   void* block = std::malloc(static_cast<std::size_t>(block_size(capacity)));

@@ -30,11 +30,11 @@ class RtString {
  public:
   // --- construction -------------------------------------------------------
   constexpr RtString() noexcept : data_(shared_empty()), capacity_(0), length_(0) {}
-  RtString(const char* text);                // copy of a C text
+  RtString(const char* text);                   // copy of a C text
   RtString(const char* bytes, std::int32_t n);  // copy of n bytes (zero bytes kept)
-  explicit RtString(const wchar_t* wide);    // multibyte form of a wide text
-  RtString(const RtString& other);           // copy of all length() bytes
-  RtString(RtString&& other) noexcept;       // takes the block; other becomes empty
+  explicit RtString(const wchar_t* wide);       // multibyte form of a wide text
+  RtString(const RtString& other);              // copy of all length() bytes
+  RtString(RtString&& other) noexcept;          // takes the block; other becomes empty
   ~RtString() { release(); }
 
   RtString& operator=(const RtString& other) {
@@ -81,17 +81,17 @@ class RtString {
   void set_length(std::int32_t n) noexcept;
 
   // --- assignment ---------------------------------------------------------
-  void assign(const RtString& other);        // never gives memory back
-  void assign_text(const char* text);        // text may point into this value
+  void assign(const RtString& other);                    // never gives memory back
+  void assign_text(const char* text);                    // text may point into this value
   void assign_bytes(const char* bytes, std::int32_t n);  // n bytes, zero bytes kept
-  void assign_text_exact(const char* text);  // block of exactly length + 1 bytes
-  void assign_wide(const wchar_t* wide);     // reuses a large enough block
+  void assign_text_exact(const char* text);              // block of exactly length + 1 bytes
+  void assign_wide(const wchar_t* wide);                 // reuses a large enough block
 
   // --- appending and shortening -------------------------------------------
-  void append(const RtString& other);        // appending to itself doubles the text
-  void append_text(const char* text);        // text may point into this value
+  void append(const RtString& other);  // appending to itself doubles the text
+  void append_text(const char* text);  // text may point into this value
   void append_bytes(const char* bytes, std::int32_t n);
-  void append_char(char c) {                 // a zero byte becomes part of the text
+  void append_char(char c) {  // a zero byte becomes part of the text
     // Room for it and the terminator, and the text stays within the longest
     // length (a capacity past 2^31 must not let the length wrap round).
     if (static_cast<std::uint32_t>(length_) + 2 <= capacity_ && length_ < 0x7FFFFFFF) {
@@ -101,8 +101,8 @@ class RtString {
     }
     grow_and_append(c);
   }
-  void truncate(std::int32_t n) noexcept;    // only when 0 <= n < length()
-  void release() noexcept;                   // free the block and become empty
+  void truncate(std::int32_t n) noexcept;  // only when 0 <= n < length()
+  void release() noexcept;                 // free the block and become empty
 
   void swap(RtString& other) noexcept;
 
@@ -115,9 +115,9 @@ class RtString {
     return owns_block() && p >= data_ && p < data_ + capacity_;
   }
 
-  char* data_;               // start of the buffer; detail::empty_buffer while capacity_ is 0
-  std::uint32_t capacity_;   // bytes allocated for data_; 0 for the shared empty buffer
-  std::int32_t length_;      // bytes of text, not counting the terminator
+  char* data_;              // start of the buffer; detail::empty_buffer while capacity_ is 0
+  std::uint32_t capacity_;  // bytes allocated for data_; 0 for the shared empty buffer
+  std::int32_t length_;     // bytes of text, not counting the terminator
 };
 
 // Length of a C text; a null pointer counts as the empty text.

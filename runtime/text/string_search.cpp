@@ -67,8 +67,8 @@ std::int32_t find_filtered(const unsigned char* h, std::int32_t hn, const unsign
   // last of them, i + nn + 6, stays inside while window i + 7 exists.
   for (; i + 8 <= windows; i += 8) {
     const unsigned char* p = h + i;
-    Word marks = zero_bytes((load_word(p) ^ first) | (load_word(p + 1) ^ second) |
-                            (load_word(p + nn - 1) ^ last));
+    Word marks =
+        zero_bytes((load_word(p) ^ first) | (load_word(p + 1) ^ second) | (load_word(p + nn - 1) ^ last));
     for (int k = 0; marks != 0; ++k, marks >>= 8)
       if ((marks & 0x80) != 0 && middle_matches(p + k, n, nn)) return i + k;
   }
@@ -126,7 +126,8 @@ class GroupSkips {
         i += step;
         continue;
       }
-      if (h[i] == n_[0] && std::memcmp(h + i, n_, static_cast<std::size_t>(nn_)) == 0)  // the hash may collide
+      if (h[i] == n_[0] &&
+          std::memcmp(h + i, n_, static_cast<std::size_t>(nn_)) == 0)  // the hash may collide
         return static_cast<std::int32_t>(i);
       i += after_compare_;
     }
@@ -137,8 +138,8 @@ class GroupSkips {
 
   static unsigned hash(const unsigned char* p) noexcept {
     if (Q == 2) return (p[0] + (static_cast<unsigned>(p[1]) << 3)) & 255u;
-    const std::uint32_t v = p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
-                            static_cast<std::uint32_t>(p[3]) << 24;
+    const std::uint32_t v = p[0] | static_cast<std::uint32_t>(p[1]) << 8 |
+                            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
     return (v * 2654435761u) >> (32 - kBits);
   }
 
@@ -272,7 +273,8 @@ RtString& replace_all(RtString& out, const RtString& text, const RtString& searc
     std::int32_t next = find_bytes(text.data() + from, text.length() - from, search.data(), n);
     hit = next < 0 ? -1 : from + next;
   }
-  const std::int64_t size = text.length() + static_cast<std::int64_t>(hits.size()) * (replacement.length() - n);
+  const std::int64_t size =
+      text.length() + static_cast<std::int64_t>(hits.size()) * (replacement.length() - n);
   if (size > INT32_MAX) throw std::bad_alloc();  // no text grows beyond 2 GiB
   RtString result;
   result.reserve(static_cast<std::uint32_t>(size), false);

@@ -114,10 +114,14 @@ RtString& utf8_to_bytes(RtString& text) noexcept {
   for (std::int64_t i = 0; i < n;) {
     const unsigned char c = p[i];
     int extra = -1;  // continuation bytes the lead byte asks for; -1: drop it
-    if (c < 0x80) extra = 0;
-    else if ((c & 0xE0) == 0xC0) extra = 1;
-    else if ((c & 0xF0) == 0xE0) extra = 2;
-    else if ((c & 0xF8) == 0xF0) extra = 3;
+    if (c < 0x80)
+      extra = 0;
+    else if ((c & 0xE0) == 0xC0)
+      extra = 1;
+    else if ((c & 0xF0) == 0xE0)
+      extra = 2;
+    else if ((c & 0xF8) == 0xF0)
+      extra = 3;
     if (extra < 0 || i + extra >= n) {  // a stray byte, or a sequence cut off by the end
       ++i;
       continue;

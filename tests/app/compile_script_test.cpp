@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/app_values.h"
+#include "app/build_script.h"
 #include "app/compile_script.h"
 #include "app/distribution.h"
 #include "app/exit_status.h"
 #include "app/toolchain_setup.h"
-#include "app/build_script.h"
 #include "runtime/platform/system_paths.h"
 #include "runtime/zbx.h"
 #include "tests/support/test_support.h"
@@ -41,14 +41,14 @@ TEST(SplitArguments, BlanksTabsAndQuotes) {
       {"", {}},
       {"a", {"a"}},
       {"\"C:/my tools/pyrolan.exe\" -O2", {"C:/my tools/pyrolan.exe", "-O2"}},
-      {"a  b", {"a", "", "b"}},              // two blanks: an empty argument
+      {"a  b", {"a", "", "b"}},  // two blanks: an empty argument
       {"a\tb", {"a", "b"}},
-      {"a ", {"a"}},                          // the blank ends the word; nothing follows
+      {"a ", {"a"}},  // the blank ends the word; nothing follows
       {"a b ", {"a", "b"}},
-      {"x\"y z\"w", {"xy zw"}},               // quotes only switch the state
+      {"x\"y z\"w", {"xy zw"}},  // quotes only switch the state
       {"\"a\tb\" c", {"a\tb", "c"}},
       {"\"unclosed words", {"unclosed words"}},
-      {"\"\"", {}},                           // an empty quoted word at the end is dropped
+      {"\"\"", {}},  // an empty quoted word at the end is dropped
       {"\"\" x", {"", "x"}},
   };
   for (const auto& c : cases) EXPECT_EQ(split(c.line), c.words) << c.line;
@@ -175,12 +175,9 @@ TEST(ToolFolderParent, TextBeforeTheLastSlashOrUpward) {
     const char* folder;
     const char* parent;
   } cases[] = {
-      {"C:/pyrolan", "C:"},
-      {"C:/tools/pyrolan", "C:/tools"},
-      {"/opt/zbx/bin", "/opt/zbx"},
-      {"/pyrolan", "/pyrolan/.."},  // the slash at position 0 does not count
-      {"tools", "tools/.."},
-      {"", "/.."},
+      {"C:/pyrolan", "C:"},         {"C:/tools/pyrolan", "C:/tools"},
+      {"/opt/zbx/bin", "/opt/zbx"}, {"/pyrolan", "/pyrolan/.."},  // the slash at position 0 does not count
+      {"tools", "tools/.."},        {"", "/.."},
   };
   for (const auto& c : cases) {
     RtString out;

@@ -32,9 +32,11 @@ TEST(HelloExample, PrintsItsGreetingTheStringWorkAndThePlatform) {
             "Loud: HELLO FROM THE ZEMBRIX RUNTIME!\n"
             "Later: Goodbye from the Zembrix runtime!\n"
             "Found: Zembrix\n"
-            "Platform: " + std::string(windows ? "WIN32" : "LINUX") + "\n"
-            "Device: DESKTOP\n"
-            "exit\n");
+            "Platform: " +
+                std::string(windows ? "WIN32" : "LINUX") +
+                "\n"
+                "Device: DESKTOP\n"
+                "exit\n");
   remove_tree(folder);
 }
 

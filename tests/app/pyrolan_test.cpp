@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 namespace zbx::test {
 namespace {
 
-
 std::string native(std::string path) {
   if (on_windows()) {
     for (char& c : path) {
@@ -72,8 +71,8 @@ void write_sdk(const std::string& sdk, bool do_nothing = false) {
   std::string stand_in = native(bin_dir() + "/" + exe_name("fake_emxx"));
   if (on_windows()) {
     write_file(sdk + "/emsdk_env.bat", "@set FAKE_EMSDK_ENV=sourced\r\n");
-    write_file(sdk + "/em++.bat", do_nothing ? std::string("@exit /b 0\r\n")
-                                             : "@\"" + stand_in + "\" %*\r\n");
+    write_file(sdk + "/em++.bat",
+               do_nothing ? std::string("@exit /b 0\r\n") : "@\"" + stand_in + "\" %*\r\n");
   } else {
     write_file(sdk + "/emsdk_env.sh", "FAKE_EMSDK_ENV=sourced; export FAKE_EMSDK_ENV\n");
     write_file(sdk + "/em++", do_nothing ? std::string("#!/bin/sh\nexit 0\n")
@@ -86,13 +85,13 @@ void write_sdk(const std::string& sdk, bool do_nothing = false) {
 struct Sandbox {
   std::string root;
   std::string sdk;
-  std::string data;      // the user's data folder (APPDATA base)
+  std::string data;  // the user's data folder (APPDATA base)
   std::string temp;
-  std::string project;   // PROJECT_PATH
-  std::string app;       // the project's Game.app folder
-  std::string record;    // what em++ saw
-  std::string config;    // the per-user configuration file pyrolan keeps
-  std::string tool_folder;  // this sandbox's own copy of pyrolan and its template
+  std::string project;          // PROJECT_PATH
+  std::string app;              // the project's Game.app folder
+  std::string record;           // what em++ saw
+  std::string config;           // the per-user configuration file pyrolan keeps
+  std::string tool_folder;      // this sandbox's own copy of pyrolan and its template
   bool config_existed = false;  // Windows: a file found there before, put back afterwards
   std::string saved_config;
   std::vector<std::pair<std::string, std::string>> env;
@@ -170,16 +169,15 @@ struct Sandbox {
   ProgramResult run(const std::vector<std::string>& args, const std::string& tool = "") {
     ProgramOptions options;
     options.env = env;
-    ProgramResult result = run_program(tool.empty() ? tool_folder + "/" + exe_name("pyrolan") : tool, args, options);
+    ProgramResult result =
+        run_program(tool.empty() ? tool_folder + "/" + exe_name("pyrolan") : tool, args, options);
     result.out = without_cr(result.out);
     result.err = without_cr(result.err);
     return result;
   }
 
   std::string config_file() const { return config; }
-  std::string script() const {
-    return temp + "/zembrix/compile_html5." + (on_windows() ? "bat" : "sh");
-  }
+  std::string script() const { return temp + "/zembrix/compile_html5." + (on_windows() ? "bat" : "sh"); }
   std::string dist() const { return project + "/distribute/HTML5"; }
   std::vector<std::string> record_lines() const { return lines_of(read_file(record)); }
 };
@@ -257,8 +255,9 @@ TEST(PyrolanBuild, MissingSdkShowsTheBannerAndTheBuildGoesOn) {
   ProgramResult result = box.run(standard_args);
   // Windows keeps its banner as it stands (the closing rule on the address's
   // line); posix names the variable its way and adds the usual answer there.
-  std::string address = "Get and install the (prebuilt) SDK from: "
-                        "https://emscripten.org/docs/getting_started/downloads.html";
+  std::string address =
+      "Get and install the (prebuilt) SDK from: "
+      "https://emscripten.org/docs/getting_started/downloads.html";
   std::string banner = "-----------------------------------------\n" +
                        std::string(on_windows() ? "%EMSDK%" : "$EMSDK") +
                        " is set, or SDK is not installed or can't be found at:\n" + missing + "\n" + address +
@@ -326,14 +325,14 @@ TEST(PyrolanBuild, MissingMediaFolderDropsThePreloadOption) {
 
 TEST(PyrolanBuild, ArgumentsReachTheDriverUnchanged) {
   Sandbox box("Tom & Jerry 100%");  // the project folder itself holds metacharacters
-  std::vector<std::string> args = {"-O2",         "-DTITLE=Tom & Jerry", "-DRATE=100%", "-DA=a|b<c>d^e(f)",
-                                   "-Dq=it's",    "-DV=$HOME",           "-IC:\\my dir\\", "-o",
-                                   "output.html", "main.cpp"};
+  std::vector<std::string> args = {
+      "-O2",       "-DTITLE=Tom & Jerry", "-DRATE=100%", "-DA=a|b<c>d^e(f)", "-Dq=it's",
+      "-DV=$HOME", "-IC:\\my dir\\",      "-o",          "output.html",      "main.cpp"};
   ProgramResult result = box.run(args);
   EXPECT_EQ(recorded(box.record_lines(), "arg"),
             (std::vector<std::string>{"-O2", "-DTITLE=Tom & Jerry", "-DRATE=100%", "-DA=a|b<c>d^e(f)",
-                                      "-Dq=it's", "-DV=$HOME", "-IC:\\my dir\\", "-o", "Game.html", "main.cpp",
-                                      "--preload-file", "Media"}))
+                                      "-Dq=it's", "-DV=$HOME", "-IC:\\my dir\\", "-o", "Game.html",
+                                      "main.cpp", "--preload-file", "Media"}))
       << read_file(box.script());
   EXPECT_EQ(recorded_one(box.record_lines(), "cwd"), box.app);
   EXPECT_TRUE(path_exists(box.dist() + "/Game.html")) << result.out;
@@ -342,9 +341,8 @@ TEST(PyrolanBuild, ArgumentsReachTheDriverUnchanged) {
 TEST(PyrolanBuild, ScriptLineQuotesForTheInterpreter) {
   Sandbox box;
   box.run({"-DT=Tom & Jerry", "-DP=5%", "-Dq=it's", "plain-._/=:,+@%", "-o", "output.html", "main.cpp"});
-  std::string expected = on_windows()
-                             ? "\"-DT=Tom & Jerry\" -DP=5%%%% -Dq=it's plain-._/=:,+@%%%% "
-                             : "'-DT=Tom & Jerry' -DP=5% '-Dq=it'\\''s' plain-._/=:,+@% ";
+  std::string expected = on_windows() ? "\"-DT=Tom & Jerry\" -DP=5%%%% -Dq=it's plain-._/=:,+@%%%% "
+                                      : "'-DT=Tom & Jerry' -DP=5% '-Dq=it'\\''s' plain-._/=:,+@% ";
   EXPECT_EQ(lines_of(read_file(box.script())).at(4),
             driver_call() + expected + "-o Game.html main.cpp --preload-file \"Media\"");
 }
@@ -369,7 +367,7 @@ TEST(PyrolanBuild, ToolUnderAnotherNameKeepsItsOwnPath) {
   ASSERT_EQ(args.size(), 7u) << result.out;
   EXPECT_EQ(fs::path(args[0]).filename().string(), exe_name("builder"));
   EXPECT_EQ(recorded_one(record, "ZBX_JS_ROOT"), native(box.root));
-  EXPECT_EQ(lines_of(read_file(box.script())).at(4).find(driver_call() + "\"" ), std::string::npos);
+  EXPECT_EQ(lines_of(read_file(box.script())).at(4).find(driver_call() + "\""), std::string::npos);
 }
 
 // A failed compile leaves the script's exit code, or 1 where only its low
@@ -417,12 +415,13 @@ TEST(PyrolanBuild, PreviousOutputsAreNeverDistributedAsNew) {
   box.set("FAKE_EMXX_WRITE", "none");
   ProgramResult result = box.run(standard_args);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "Nothing distributed: the driver ended without error but did not write Game.html\nexit\n");
+  EXPECT_EQ(result.out,
+            "Nothing distributed: the driver ended without error but did not write Game.html\nexit\n");
   for (const char* name : {"Game.html", "Game.js", "Game.data", "Game.wasm"}) {
     EXPECT_FALSE(path_exists(box.app + "/" + name)) << name;
   }
   EXPECT_EQ(read_file(box.dist() + "/Game.html"), "<html>the release</html>");  // the release stays
-  EXPECT_EQ(read_file(box.app + "/main.cpp"), "int main() {}\n");                 // sources are never touched
+  EXPECT_EQ(read_file(box.app + "/main.cpp"), "int main() {}\n");               // sources are never touched
 }
 
 // A release holds only what this compile wrote: without Media there is no
@@ -475,8 +474,9 @@ TEST(PyrolanBuild, WithoutDashONothingIsDistributed) {
   write_file(box.app + "/js", "bare script");
   ProgramResult result = box.run({"-O2", "main.cpp"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, first_start_texts() +
-                            "Nothing distributed: -o names no .html page (give the driver -o output.html): \nexit\n");
+  EXPECT_EQ(result.out,
+            first_start_texts() +
+                "Nothing distributed: -o names no .html page (give the driver -o output.html): \nexit\n");
   EXPECT_EQ(lines_of(read_file(box.script())).at(4), driver_call() + "-O2 main.cpp --preload-file \"Media\"");
   EXPECT_FALSE(path_exists(box.dist()));
   EXPECT_EQ(read_file(box.app + "/data"), "bare data");  // not the compile's, so left alone
@@ -508,7 +508,8 @@ TEST(PyrolanBuild, CopyThatFailsPartWayKeepsThePreviousRelease) {
   ASSERT_EQ(box.run(standard_args).exit_code, 0);
   std::string previous = read_file(box.dist() + "/Game.html");
   // pyrolan may write 512-byte blocks only; the stand-in driver lifts its own limit.
-  write_file(box.sdk + "/em++", "#!/bin/sh\nulimit -S -f unlimited\nexec '" + bin_dir() + "/fake_emxx' \"$@\"\n");
+  write_file(box.sdk + "/em++",
+             "#!/bin/sh\nulimit -S -f unlimited\nexec '" + bin_dir() + "/fake_emxx' \"$@\"\n");
   make_executable(box.sdk + "/em++");
   box.set("FAKE_EMXX_PAGE_BYTES", "20000");
   std::string launcher = box.root + "/limited.sh";
@@ -537,9 +538,11 @@ TEST(PyrolanBuild, ScriptThatCannotBeWrittenIsReported) {
   write_file(box.temp + "/zembrix", "a file where the folder should be");
   ProgramResult result = box.run(standard_args);
   EXPECT_EQ(result.exit_code, 1);
-  std::string script = native(box.temp + "/zembrix/") + (on_windows() ? "compile_html5.bat" : "compile_html5.sh");
-  EXPECT_EQ(result.out, first_start_texts() + "error: 3\nCompilation could not be started: the compile script " +
-                            script + " cannot be written, nothing distributed\nexit\n");
+  std::string script =
+      native(box.temp + "/zembrix/") + (on_windows() ? "compile_html5.bat" : "compile_html5.sh");
+  EXPECT_EQ(result.out, first_start_texts() +
+                            "error: 3\nCompilation could not be started: the compile script " + script +
+                            " cannot be written, nothing distributed\nexit\n");
   EXPECT_FALSE(path_exists(box.record));  // nothing compiled
   EXPECT_FALSE(path_exists(box.dist()));
 }
@@ -563,10 +566,12 @@ std::string missing_variable_text(const std::string& name) {
   std::string set = on_windows() ? "set " : "export ";
   if (name == "PROJECT_PATH") {
     return "PROJECT_PATH is not set: set it to the project folder, the one that holds <PROJECT_NAME>.app. "
-           "For example:\n  " + set + "PROJECT_PATH=" + example + "\n";
+           "For example:\n  " +
+           set + "PROJECT_PATH=" + example + "\n";
   }
   return "PROJECT_NAME is not set: set it to the project's name; its sources are in "
-         "<PROJECT_PATH>/<PROJECT_NAME>.app. For example:\n  " + set + "PROJECT_NAME=Dragon\n";
+         "<PROJECT_PATH>/<PROJECT_NAME>.app. For example:\n  " +
+         set + "PROJECT_NAME=Dragon\n";
 }
 
 const char* const nothing_compiled = "Nothing compiled (pyrolan --help shows how a project is laid out).\n";
@@ -650,20 +655,33 @@ TEST(PyrolanRefusal, WithoutProjectPathNothingReachesTheRoot) {
   std::string m = overlay + "/merged";
   std::string script =
       "set -e\n"
-      "mount -t overlay overlay -o lowerdir=/,upperdir=" + overlay + "/up,workdir=" + overlay + "/work " + m +
+      "mount -t overlay overlay -o lowerdir=/,upperdir=" +
+      overlay + "/up,workdir=" + overlay + "/work " + m +
       " 2>/dev/null || exit 77\n"
-      "mount --bind /proc " + m + "/proc\n"
-      "mount --rbind /dev " + m + "/dev\n"
-      "mkdir -p " + m + box.root + " " + m + bin_dir() + "\n"
-      "mount --bind " + box.root + " " + m + box.root + "\n"
-      "mount --bind " + bin_dir() + " " + m + bin_dir() + "\n"
-      "cd " + m + "\n"
-      "exec chroot " + m + " /bin/sh -c 'cd / && exec /usr/bin/env -i" + env_args + " " + tool +
+      "mount --bind /proc " +
+      m +
+      "/proc\n"
+      "mount --rbind /dev " +
+      m +
+      "/dev\n"
+      "mkdir -p " +
+      m + box.root + " " + m + bin_dir() +
+      "\n"
+      "mount --bind " +
+      box.root + " " + m + box.root +
+      "\n"
+      "mount --bind " +
+      bin_dir() + " " + m + bin_dir() +
+      "\n"
+      "cd " +
+      m +
+      "\n"
+      "exec chroot " +
+      m + " /bin/sh -c 'cd / && exec /usr/bin/env -i" + env_args + " " + tool +
       "/pyrolan -O2 -o output.html main.cpp'\n";
   write_file(box.root + "/in_namespace.sh", script);
   ProgramResult result = run_program("/usr/bin/unshare", {"-m", "/bin/sh", box.root + "/in_namespace.sh"});
-  if (result.exit_code == 77 || result.exit_code == -1 ||
-      result.err.find("unshare") != std::string::npos) {
+  if (result.exit_code == 77 || result.exit_code == -1 || result.err.find("unshare") != std::string::npos) {
     GTEST_SKIP() << "no private mount namespace here: " << result.err;
   }
   EXPECT_EQ(result.exit_code, 1) << result.err;
@@ -676,7 +694,9 @@ TEST(PyrolanRefusal, WithoutProjectPathNothingReachesTheRoot) {
 
 // --- about itself -------------------------------------------------------------------
 
-std::string usage_start() { return "pyrolan builds the HTML5 version of a Zembrix project with Emscripten's em++.\n"; }
+std::string usage_start() {
+  return "pyrolan builds the HTML5 version of a Zembrix project with Emscripten's em++.\n";
+}
 
 // Nothing to build: the usage text, and no first start, script or compile.
 void expect_no_build(const Sandbox& box) {
@@ -692,8 +712,9 @@ TEST(PyrolanUsage, HelpAloneShowsTheUsageText) {
     ProgramResult result = box.run({flag});
     EXPECT_EQ(result.exit_code, 0) << flag;
     EXPECT_EQ(result.out.rfind(usage_start(), 0), 0u) << result.out;
-    for (const char* part : {"PROJECT_PATH", "PROJECT_NAME", "EMSDK", "<PROJECT_PATH>/<PROJECT_NAME>.app/Media/",
-                             "pyrolan -O2 -o output.html main.cpp", "<PROJECT_PATH>/distribute/HTML5"}) {
+    for (const char* part :
+         {"PROJECT_PATH", "PROJECT_NAME", "EMSDK", "<PROJECT_PATH>/<PROJECT_NAME>.app/Media/",
+          "pyrolan -O2 -o output.html main.cpp", "<PROJECT_PATH>/distribute/HTML5"}) {
       EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(result.out.substr(result.out.size() - 6), "\nexit\n");
@@ -740,7 +761,8 @@ TEST(PyrolanLimits, CommandLineLongerThanTheSplitLimitIsRefused) {
   Sandbox box;
   std::string tool = box.tool_folder + "/" + exe_name("pyrolan");
   std::size_t taken = tool.size() + 2 + 1 + std::string("-o output.html main.cpp ").size();  // quotes, blanks
-  std::vector<std::string> fits = {"-o", "output.html", "main.cpp", "-D" + std::string(8001 - taken - 2, 'x')};
+  std::vector<std::string> fits = {"-o", "output.html", "main.cpp",
+                                   "-D" + std::string(8001 - taken - 2, 'x')};
   ProgramResult accepted = box.run(fits);
   EXPECT_EQ(accepted.exit_code, 0) << accepted.out.substr(0, 300);
   EXPECT_EQ(recorded(box.record_lines(), "arg").at(3).size(), 8001 - taken);
@@ -750,8 +772,9 @@ TEST(PyrolanLimits, CommandLineLongerThanTheSplitLimitIsRefused) {
   too_long.back() += "y";
   ProgramResult refused = refused_box.run(too_long);
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.out, "The command line has 8002 characters, more than the 8001 pyrolan passes on "
-                         "(em++ reads more arguments from a response file: @file). Nothing compiled.\nexit\n");
+  EXPECT_EQ(refused.out,
+            "The command line has 8002 characters, more than the 8001 pyrolan passes on "
+            "(em++ reads more arguments from a response file: @file). Nothing compiled.\nexit\n");
   expect_no_build(refused_box);
 }
 
@@ -801,7 +824,8 @@ TEST(PyrolanBuild, FailedCompileCountsWhenTheParentIgnoresChildSignals) {
   args.insert(args.end(), standard_args.begin(), standard_args.end());
   ProgramResult result = box.run(args, "/bin/sh");
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, first_start_texts() + "Compilation failed with exit code 1, nothing distributed\nexit\n");
+  EXPECT_EQ(result.out,
+            first_start_texts() + "Compilation failed with exit code 1, nothing distributed\nexit\n");
   EXPECT_FALSE(path_exists(box.dist()));
 }
 

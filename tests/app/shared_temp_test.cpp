@@ -51,7 +51,7 @@ struct Attack {
   std::string box = make_temp_dir("shared-temp");
   std::string project = box + "/project";
   std::string sdk = box + "/sdk";
-  std::string record = box + "/compiled.txt";     // one line per run of the SDK's em++
+  std::string record = box + "/compiled.txt";      // one line per run of the SDK's em++
   std::string planted_ran = box + "/planted.txt";  // written only by the other user's script
 
   Attack() {
@@ -76,25 +76,40 @@ struct Attack {
     std::string gid = id_of("-g", other_user);
     std::string evil = "#!/bin/sh\necho ran >> '" + planted_ran + "'\n";
     std::string env = "HOME='" + box + "/home' XDG_DATA_HOME='" + box + "/data' EMSDK='" + sdk +
-                      "' PROJECT_PATH='" + project + "' PROJECT_NAME=Game PATH=/usr/bin:/bin " + tmpdir_setting;
+                      "' PROJECT_PATH='" + project + "' PROJECT_NAME=Game PATH=/usr/bin:/bin " +
+                      tmpdir_setting;
     std::string script =
         "set -e\n"
-        "cd '" + box + "'\n"
+        "cd '" +
+        box +
+        "'\n"
         "mount -t tmpfs -o mode=1777 tmpfs /tmp 2>/dev/null || exit 77\n"
-        "mkdir -p '" + box + "'\n"
-        "mount -c --bind . '" + box + "'\n"  // the test folder, hidden by the new /tmp, back in place
-        "as_other() { setpriv --reuid=" + uid + " --regid=" + gid + " --clear-groups \"$@\"; }\n"
-        "cp '" + bin_dir() + "/script_swapper' /tmp/script_swapper\n"
+        "mkdir -p '" +
+        box +
+        "'\n"
+        "mount -c --bind . '" +
+        box +
+        "'\n"  // the test folder, hidden by the new /tmp, back in place
+        "as_other() { setpriv --reuid=" +
+        uid + " --regid=" + gid +
+        " --clear-groups \"$@\"; }\n"
+        "cp '" +
+        bin_dir() +
+        "/script_swapper' /tmp/script_swapper\n"
         "chmod 755 /tmp/script_swapper\n"
-        "printf '%s' '" + evil + "' > /tmp/evil.sh\n"
+        "printf '%s' '" +
+        evil +
+        "' > /tmp/evil.sh\n"
         "chmod 644 /tmp/evil.sh\n" +
-        as_root_first +
-        "as_other /bin/sh -c 'umask 0; " + plant + "'\n"
+        as_root_first + "as_other /bin/sh -c 'umask 0; " + plant +
+        "'\n"
         "as_other /tmp/script_swapper /tmp/evil.sh /tmp/stop /tmp/ready /tmp/zembrix/compile_html5.sh "
         "/tmp/zembrix-0/zembrix/compile_html5.sh > /dev/null &\n"
         "i=0; while [ ! -e /tmp/ready ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
         "for n in 1 2 3 4 5; do\n"
-        "  env -i " + env + " '" + bin_dir() + "/pyrolan' -O2 -o output.html main.cpp > \"out-$n.txt\" 2>&1 || true\n"
+        "  env -i " +
+        env + " '" + bin_dir() +
+        "/pyrolan' -O2 -o output.html main.cpp > \"out-$n.txt\" 2>&1 || true\n"
         "done\n"
         "touch /tmp/stop; wait\n"
         "n=0\n"
@@ -104,7 +119,8 @@ struct Attack {
         "  cp \"$d/zembrix/compile_html5.sh\" \"script-$n.sh\"\n"
         "  [ -f \"$d/ErrorLog.txt\" ] && echo \"log in private folder\"\n"
         "done\n"
-        "echo \"root-owned in planted folders: $(find /tmp/zembrix /tmp/zembrix-0 -mindepth 1 -user 0 2>/dev/null | "
+        "echo \"root-owned in planted folders: $(find /tmp/zembrix /tmp/zembrix-0 -mindepth 1 -user 0 "
+        "2>/dev/null | "
         "tr '\\n' ' ')\"\n";
     write_file(box + "/in_namespace.sh", script);
     return run_program("/usr/bin/unshare", {"-m", "/bin/sh", box + "/in_namespace.sh"});
@@ -113,7 +129,8 @@ struct Attack {
   int compiled_runs() const {
     std::string text = read_file(record);
     int n = 0;
-    for (std::size_t at = text.find("compiled"); at != std::string::npos; at = text.find("compiled", at + 1)) ++n;
+    for (std::size_t at = text.find("compiled"); at != std::string::npos; at = text.find("compiled", at + 1))
+      ++n;
     return n;
   }
   std::string output(int n) const { return read_file(box + "/out-" + std::to_string(n) + ".txt"); }
@@ -133,7 +150,8 @@ void expect_private_runs(const Attack& attack, const ProgramResult& result) {
   EXPECT_EQ(attack.compiled_runs(), runs);
   for (int n = 1; n <= runs; ++n) {
     std::string out = attack.output(n);
-    EXPECT_NE(out.find("distribute HTML5 to: " + attack.project + "/distribute/HTML5\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("distribute HTML5 to: " + attack.project + "/distribute/HTML5\n"), std::string::npos)
+        << out;
     EXPECT_EQ(out.find("error"), std::string::npos) << out;
     std::string script = read_file(attack.box + "/script-" + std::to_string(n) + ".sh");
     EXPECT_EQ(script.compare(0, 10, "#!/bin/sh\n"), 0) << script;
@@ -205,12 +223,19 @@ TEST(SharedTempFolder, NoTemporaryFolderAtAllWritesNothingAtTheRoot) {
   Attack attack;
   std::string script =
       "set -e\n"
-      "cd '" + attack.box + "'\n"
+      "cd '" +
+      attack.box +
+      "'\n"
       "mount -t tmpfs -o mode=1777 tmpfs /tmp 2>/dev/null || exit 77\n"
-      "mkdir -p '" + attack.box + "'\n"
-      "mount -c --bind . '" + attack.box + "'\n"
+      "mkdir -p '" +
+      attack.box +
+      "'\n"
+      "mount -c --bind . '" +
+      attack.box +
+      "'\n"
       "mount -o remount,ro /tmp\n"
-      "env -i HOME='" + attack.box + "/home' XDG_DATA_HOME='" + attack.box + "/data' EMSDK='" + attack.sdk +
+      "env -i HOME='" +
+      attack.box + "/home' XDG_DATA_HOME='" + attack.box + "/data' EMSDK='" + attack.sdk +
       "' PROJECT_PATH='" + attack.project + "' PROJECT_NAME=Game PATH=/usr/bin:/bin '" + bin_dir() +
       "/pyrolan' -O2 -o output.html main.cpp\n";
   write_file(attack.box + "/in_namespace.sh", script);
@@ -224,7 +249,8 @@ TEST(SharedTempFolder, NoTemporaryFolderAtAllWritesNothingAtTheRoot) {
   EXPECT_FALSE(log_at_root);
   EXPECT_FALSE(folder_at_root);
   EXPECT_EQ(attack.compiled_runs(), 0);
-  EXPECT_NE(result.out.find("error: 3\nCompilation could not be started: the compile script "), std::string::npos)
+  EXPECT_NE(result.out.find("error: 3\nCompilation could not be started: the compile script "),
+            std::string::npos)
       << result.out << result.err;
 }
 

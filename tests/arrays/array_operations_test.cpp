@@ -80,12 +80,14 @@ TEST(RedimensionKeep, StringsKeepEveryTextInPlace) {
   EXPECT_EQ(s.dims, 3);
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j)
-      for (int i = 0; i < 2; ++i) element(s, i, j, k).assign_text(std::to_string(100 * i + 10 * j + k).c_str());
+      for (int i = 0; i < 2; ++i)
+        element(s, i, j, k).assign_text(std::to_string(100 * i + 10 * j + k).c_str());
   redimension_keep(s, 3, 2, 2);
   EXPECT_EQ(s.count, 12);
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j) {
-      for (int i = 0; i < 2; ++i) EXPECT_EQ(element(s, i, j, k).c_str(), std::to_string(100 * i + 10 * j + k));
+      for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(element(s, i, j, k).c_str(), std::to_string(100 * i + 10 * j + k));
       EXPECT_TRUE(element(s, 2, j, k).empty());
     }
 }
@@ -222,7 +224,7 @@ TEST(AppendString, SecondDimensionIsError8) {
   EXPECT_EQ(r.error_code, 8);
   EXPECT_EQ(s.count, 4);  // untouched
   EXPECT_EQ(s.size1, 2);
-  EXPECT_EQ(r.err, "");   // no bounds report for this one
+  EXPECT_EQ(r.err, "");  // no bounds report for this one
 
   StringArray third;
   redimension_keep(third, 2, 0, 3);  // more than one dimension without a size2
@@ -281,14 +283,15 @@ TEST(SplitText, PiecesWithAndWithoutSkipEmpty) {
       {"a,,", ",", {"a", ""}, {"a"}},
       {"", ",", {}, {}},
       {"abc", ",", {"abc"}, {"abc"}},
-      {"a,b", "", {"a,b"}, {"a,b"}},          // no delimiters: the whole text
+      {"a,b", "", {"a,b"}, {"a,b"}},  // no delimiters: the whole text
       {"a b\tc", " \t", {"a", "b", "c"}, {"a", "b", "c"}},
       {"  -O2   -o x ", " ", {"", "", "-O2", "", "", "-o", "x"}, {"-O2", "-o", "x"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\" delimiters \"" + c.delimiters + "\"");
     StringArray s;
-    EXPECT_EQ(split_text(RtString(c.text), s, c.delimiters, false), static_cast<std::int32_t>(c.clear.size()));
+    EXPECT_EQ(split_text(RtString(c.text), s, c.delimiters, false),
+              static_cast<std::int32_t>(c.clear.size()));
     EXPECT_EQ(texts_of(s), c.clear);
     EXPECT_EQ(split_text(RtString(c.text), s, c.delimiters, true), static_cast<std::int32_t>(c.set.size()));
     EXPECT_EQ(texts_of(s), c.set);

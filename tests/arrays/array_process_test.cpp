@@ -18,8 +18,8 @@ class ArrayProcess : public ::testing::Test {
 
   test::ProgramResult run(const std::vector<std::string>& args) {
     test::ProgramOptions options;
-    options.env = {{"TMPDIR", temp_}, {"TEMP", temp_}, {"TMP", temp_}, {"HOME", temp_},
-                   {"LOCALAPPDATA", temp_}, {"XDG_DATA_HOME", temp_}};
+    options.env = {{"TMPDIR", temp_}, {"TEMP", temp_},         {"TMP", temp_},
+                   {"HOME", temp_},   {"LOCALAPPDATA", temp_}, {"XDG_DATA_HOME", temp_}};
     options.cwd = temp_;
     return test::run_program("array_bounds_probe", args, options);
   }

@@ -67,7 +67,7 @@ TEST(Dimension, ShapesAndCapacities) {
       {-3, 0, 0, 0, 0, 8, 0, 0, 0, 0},
       {2, 3, 4, 0, 24, 32, 3, 2, 6, 24},
       {2, 3, 4, 5, 120, 128, 4, 2, 6, 24},
-      {3, -2, 0, 0, 3, 8, 2, 3, 3, 0},   // a negative size counts as 1 for the storage
+      {3, -2, 0, 0, 3, 8, 2, 3, 3, 0},    // a negative size counts as 1 for the storage
       {3, 0, 5, 0, 15, 16, 3, 3, 3, 15},  // an unused middle size does not fold the third onto itself
       {0, 0, 0, 2, 0, 8, 4, 0, 0, 0},
   };
@@ -142,7 +142,7 @@ TEST(Dimension, StorageBeyondTheLimitIsError7) {
     std::int32_t a, b, c, d;
   };
   const Case cases[] = {
-      {266338304, 0, 0, 0},        // capacity 266 338 312 8-byte elements
+      {266338304, 0, 0, 0},         // capacity 266 338 312 8-byte elements
       {100000, 100000, 100000, 0},  // the product does not wrap into a small count
       {65536, 65536, 0, 0},         // 2^32: exactly a wrap to 0 in 32 bits
   };
@@ -173,7 +173,8 @@ TEST(IndexRule, OneDimensionOfTen) {
     std::int32_t i;
     std::ptrdiff_t index;
   };
-  const Case cases[] = {{0, 0}, {9, 9}, {-1, 9}, {-10, 0}, {10, -1}, {-11, -1}, {INT32_MIN, -1}, {INT32_MAX, -1}};
+  const Case cases[] = {{0, 0},   {9, 9},    {-1, 9},         {-10, 0},
+                        {10, -1}, {-11, -1}, {INT32_MIN, -1}, {INT32_MAX, -1}};
   for (const Case& c : cases) EXPECT_EQ(index_of(a, c.i), c.index) << c.i;
 }
 
@@ -184,8 +185,8 @@ TEST(IndexRule, ThreeByFour) {
     std::int32_t i, j;
     std::ptrdiff_t index;
   };
-  const Case cases[] = {{2, 3, 11}, {0, 0, 0}, {-1, 0, 2}, {-3, 1, 3}, {0, 4, -1},
-                        {3, 0, -1}, {0, -1, -1}, {-4, 0, -1}};
+  const Case cases[] = {{2, 3, 11}, {0, 0, 0},  {-1, 0, 2},  {-3, 1, 3},
+                        {0, 4, -1}, {3, 0, -1}, {0, -1, -1}, {-4, 0, -1}};
   for (const Case& c : cases) EXPECT_EQ(index_of(a, c.i, c.j), c.index) << c.i << ", " << c.j;
   EXPECT_EQ(index_of(a, 2, 3, 0), 11);  // unused trailing dimensions take index 0
   EXPECT_EQ(index_of(a, 2, 3, 0, 0), 11);
@@ -287,7 +288,8 @@ TEST(BoundsReport, ShapesAndTimes) {
   EXPECT_EQ(end.run([&] { element(numbers, 1, 2, 3, 5); }).err,
             "bounds: [   2][   3][   4][   5]\naccess: [   1][   2][   3][   5]\n");
   dimension(numbers, 123456, 2);
-  const std::string wide = "bounds: [123456][   2]\naccess: [   0][70000]\n";  // wider numbers take their room
+  const std::string wide =
+      "bounds: [123456][   2]\naccess: [   0][70000]\n";  // wider numbers take their room
   EXPECT_EQ(end.run([&] { element(numbers, 0, 70000); }).err, wide + wide + wide);
 
   dimension(numbers, 3, -2, 5);  // a size that is not > 0 ends the shape text
@@ -321,7 +323,7 @@ TEST(DummyElement, ABadAccessDuringTheEndTouchesNothing) {
   end.run([&] {
     double& x = element(a, 5);
     EXPECT_EQ(x, 0.0);
-    x = 42;  // written by the operation that goes on
+    x = 42;                         // written by the operation that goes on
     EXPECT_EQ(element(a, 6), 0.0);  // the next one reads 0 again
     RtString& text = element(s, 9);
     EXPECT_TRUE(text.empty());

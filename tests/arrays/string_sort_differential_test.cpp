@@ -37,7 +37,8 @@ void expect_same_order(const std::vector<std::string>& names, StringCompare comp
   ASSERT_EQ(bytes_of(now), bytes_of(before));
   for (std::size_t i = 0; i < names.size(); ++i) {
     const double order = compare(now[i], before[i]);
-    ASSERT_TRUE(order > -1.0 && order < 1.0) << "at " << i << ": " << now[i].c_str() << " / " << before[i].c_str();
+    ASSERT_TRUE(order > -1.0 && order < 1.0)
+        << "at " << i << ": " << now[i].c_str() << " / " << before[i].c_str();
   }
 }
 
@@ -59,7 +60,8 @@ std::vector<std::string> random_names(std::mt19937& random, std::size_t n, int l
 TEST(SortStringsDifferential, SameOrderAsTheOldQuicksortForTheListingsComparison) {
   std::mt19937 random(17);
   for (std::size_t n : {2u, 3u, 16u, 17u, 18u, 33u, 100u, 257u, 1000u}) {
-    for (int letters : {1, 2, 5, 26}) expect_same_order(random_names(random, n, letters, 6), compare_names_no_case);
+    for (int letters : {1, 2, 5, 26})
+      expect_same_order(random_names(random, n, letters, 6), compare_names_no_case);
   }
   std::vector<std::string> ordered;
   for (int k = 0; k < 1500; ++k) ordered.push_back("file" + std::to_string(100000 + k) + ".txt");
@@ -68,7 +70,8 @@ TEST(SortStringsDifferential, SameOrderAsTheOldQuicksortForTheListingsComparison
   expect_same_order(ordered, compare_names_no_case);
   expect_same_order(std::vector<std::string>(700, "Same"), compare_names_no_case);
   std::vector<std::string> organ;  // up, then down
-  for (int k = 0; k < 400; ++k) organ.push_back(std::string(1, static_cast<char>('a' + k % 26)) + std::to_string(k < 200 ? k : 400 - k));
+  for (int k = 0; k < 400; ++k)
+    organ.push_back(std::string(1, static_cast<char>('a' + k % 26)) + std::to_string(k < 200 ? k : 400 - k));
   expect_same_order(organ, compare_names_no_case);
 }
 
@@ -83,7 +86,8 @@ double by_length_in_thirds(const RtString& a, const RtString& b) {
 
 TEST(SortStringsDifferential, SameOrderForAComparisonWithFractions) {
   std::mt19937 random(23);
-  for (std::size_t n : {17u, 64u, 500u}) expect_same_order(random_names(random, n, 3, 12), by_length_in_thirds);
+  for (std::size_t n : {17u, 64u, 500u})
+    expect_same_order(random_names(random, n, 3, 12), by_length_in_thirds);
 }
 
 // A comparison that contradicts itself gives some order of the same texts and

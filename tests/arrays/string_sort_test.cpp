@@ -110,7 +110,7 @@ TEST(SortStrings, SingleAndEmptyRanges) {
 
 TEST(CompareNamesNoCase, UnsignedBytesAfterFoldingAToZ) {
   EXPECT_LT(compare_names_no_case(RtString("_"), RtString("a")), 0);
-  EXPECT_LT(compare_names_no_case(RtString("_"), RtString("A")), 0);      // "A" counts as "a"
+  EXPECT_LT(compare_names_no_case(RtString("_"), RtString("A")), 0);  // "A" counts as "a"
   EXPECT_EQ(compare_names_no_case(RtString("ABC"), RtString("abc")), 0);
   EXPECT_LT(compare_names_no_case(RtString("ab"), RtString("abc")), 0);
   EXPECT_GT(compare_names_no_case(RtString("\xe9"), RtString("z")), 0);  // high bytes are unsigned

@@ -150,7 +150,8 @@ TEST_F(ConsoleTerminal, ClearColoursSizeKeysAndCtrlC) {
   for (const auto& key : keys) {
     ASSERT_TRUE(pane.wait_for("read_key ready")) << pane.screen();
     pane.keys(key.key);
-    ASSERT_TRUE(pane.wait_for(std::string("read_key ") + key.codes + "\n")) << key.key << "\n" << pane.screen();
+    ASSERT_TRUE(pane.wait_for(std::string("read_key ") + key.codes + "\n")) << key.key << "\n"
+                                                                            << pane.screen();
   }
   ASSERT_TRUE(pane.wait_for("wait_key ready")) << pane.screen();
   pane.keys("z");

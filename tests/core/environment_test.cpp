@@ -43,9 +43,7 @@ TEST_F(Environment, SetExtendsTheNameInPlaceAndGetAnswersTheValue) {
   EXPECT_EQ(variable("ZBX_ENV_TEST_A"), "a value with = and blanks");
 }
 
-TEST_F(Environment, UnsetNameAnswersTheEmptyString) {
-  EXPECT_EQ(variable("ZBX_ENV_TEST_NEVER_SET"), "");
-}
+TEST_F(Environment, UnsetNameAnswersTheEmptyString) { EXPECT_EQ(variable("ZBX_ENV_TEST_NEVER_SET"), ""); }
 
 TEST_F(Environment, EmptyValueRemovesTheVariable) {
   RtString name("ZBX_ENV_TEST_B"), value("present");

@@ -46,12 +46,9 @@ TEST_F(ErrorState, RaiseErrorPrintsNoticeAndStoresCode) {
     const char* text;
   };
   const Case cases[] = {
-      {9, "error: 9\n", "0009 out of bounds"},
-      {255, "error: ff\n", "0255 unknown error"},
-      {-1, "error: ffffffff\n", "-0001 unknown error"},
-      {21, "error: 15\n", "0021 unknown error"},
-      {3, "error: 3\n", "0003 no such file"},
-      {20, "error: 14\n", "0020 out of data"},
+      {9, "error: 9\n", "0009 out of bounds"},          {255, "error: ff\n", "0255 unknown error"},
+      {-1, "error: ffffffff\n", "-0001 unknown error"}, {21, "error: 15\n", "0021 unknown error"},
+      {3, "error: 3\n", "0003 no such file"},           {20, "error: 14\n", "0020 out of data"},
   };
   for (const Case& c : cases) {
     set_debug_position(0, 40 + c.code);
@@ -122,8 +119,13 @@ TEST(IntToHex, FormatsLikePercentX) {
     int value;
     const char* text;
   };
-  const Case cases[] = {{0, "0"}, {9, "9"}, {255, "ff"}, {4096, "1000"}, {-1, "ffffffff"},
-                        {INT_MIN, "80000000"}, {INT_MAX, "7fffffff"}};
+  const Case cases[] = {{0, "0"},
+                        {9, "9"},
+                        {255, "ff"},
+                        {4096, "1000"},
+                        {-1, "ffffffff"},
+                        {INT_MIN, "80000000"},
+                        {INT_MAX, "7fffffff"}};
   for (const Case& c : cases) {
     RtString out("previous");
     EXPECT_EQ(text_of(int_to_hex(out, c.value)), c.text) << c.value;
@@ -187,8 +189,8 @@ TEST_F(ErrorState, DebugOutputOnlyReachesAnAttachedDebugger) {
 
 test::ProgramOptions isolated_options(const std::string& temp) {
   test::ProgramOptions options;
-  options.env = {{"TMPDIR", temp}, {"TEMP", temp}, {"TMP", temp}, {"HOME", temp},
-                 {"LOCALAPPDATA", temp}, {"XDG_DATA_HOME", temp}};
+  options.env = {{"TMPDIR", temp}, {"TEMP", temp},         {"TMP", temp},
+                 {"HOME", temp},   {"LOCALAPPDATA", temp}, {"XDG_DATA_HOME", temp}};
   options.cwd = temp;
   return options;
 }
@@ -231,10 +233,10 @@ TEST_F(ErrorStateProcess, ReadLineReturnsLinesWithoutLineFeed) {
   const std::string long_line(5000, 'x');
   const Case cases[] = {
       {"abc\n", "3:abc|\n"},
-      {"abc\r\ndef\n", "3:abc|\n3:def|\n"},                      // CR LF ends a line too
+      {"abc\r\ndef\n", "3:abc|\n3:def|\n"},  // CR LF ends a line too
       {"last line without feed", "22:last line without feed|\n"},
       {std::string("a\0b\n", 4), std::string("3:a\0b|\n", 7)},  // zero bytes stay
-      {"one\n\nnever read\n", "3:one|\n"},                         // an empty line reads as the end
+      {"one\n\nnever read\n", "3:one|\n"},                      // an empty line reads as the end
       {long_line + "\n", "4094:" + std::string(4094, 'x') + "|\n906:" + std::string(906, 'x') + "|\n"},
       {"", ""},
   };

@@ -30,7 +30,8 @@ TEST(PathSeparators, LastComponentFollowsEitherSeparator) {
     const char* path;
     const char* component;
   };
-  const Case cases[] = {{"Media/gfx\\a.png", "a.png"}, {"a.png", "a.png"}, {"dir/", ""}, {"", ""}, {"\\x", "x"}};
+  const Case cases[] = {
+      {"Media/gfx\\a.png", "a.png"}, {"a.png", "a.png"}, {"dir/", ""}, {"", ""}, {"\\x", "x"}};
   for (const Case& c : cases) EXPECT_STREQ(last_path_component(c.path), c.component) << c.path;
 }
 

@@ -26,7 +26,9 @@ std::string info(const std::string& key_text) {
 
 using test::on_windows;
 
-bool matches(const std::string& text, const char* pattern) { return std::regex_match(text, std::regex(pattern)); }
+bool matches(const std::string& text, const char* pattern) {
+  return std::regex_match(text, std::regex(pattern));
+}
 
 TEST(PlatformInfo, FixedKeysIgnoreCaseAndTheKeyBecomesUpperCase) {
   struct Case {
@@ -35,10 +37,17 @@ TEST(PlatformInfo, FixedKeysIgnoreCaseAndTheKeyBecomesUpperCase) {
     const char* answer;
   };
   const Case cases[] = {
-      {"device", "DEVICE", "DESKTOP"},   {"Version", "VERSION", "000.001"}, {"dpi", "DPI", "96"},
-      {"hostid", "HOSTID", host_id},     {"GLEXT:GL_ARB_shader", "GLEXT:GL_ARB_SHADER", "0"},
-      {"glext:", "GLEXT:", "0"},         {"GLEXT", "GLEXT", "NO_DATA"},     {"TIMEX", "TIMEX", "NO_DATA"},
-      {"dpi ", "DPI ", "NO_DATA"},       {"DEV", "DEV", "NO_DATA"},         {"whatever", "WHATEVER", "NO_DATA"},
+      {"device", "DEVICE", "DESKTOP"},
+      {"Version", "VERSION", "000.001"},
+      {"dpi", "DPI", "96"},
+      {"hostid", "HOSTID", host_id},
+      {"GLEXT:GL_ARB_shader", "GLEXT:GL_ARB_SHADER", "0"},
+      {"glext:", "GLEXT:", "0"},
+      {"GLEXT", "GLEXT", "NO_DATA"},
+      {"TIMEX", "TIMEX", "NO_DATA"},
+      {"dpi ", "DPI ", "NO_DATA"},
+      {"DEV", "DEV", "NO_DATA"},
+      {"whatever", "WHATEVER", "NO_DATA"},
   };
   for (const Case& c : cases) {
     RtString key(c.key), out("stale");
@@ -81,8 +90,9 @@ TEST(PlatformInfo, TimeKeysGiveTheDateAndTimeNow) {
 }
 
 TEST(PlatformInfo, CompiledIsTheBuildDateAndTime) {
-  EXPECT_TRUE(matches(info("compiled"), "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] "
-                                         "[0-9]{4}-[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"))
+  EXPECT_TRUE(matches(info("compiled"),
+                      "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] "
+                      "[0-9]{4}-[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"))
       << info("compiled");
 }
 
@@ -99,14 +109,18 @@ TEST(PlatformInfo, TempUsesSlashesAndEndsWithOne) {
   EXPECT_EQ(text.back(), '/') << text;
 }
 
-TEST(PlatformInfo, LocaleIsATwoLetterCode) { EXPECT_TRUE(matches(info("locale"), "[a-z]{2}")) << info("locale"); }
+TEST(PlatformInfo, LocaleIsATwoLetterCode) {
+  EXPECT_TRUE(matches(info("locale"), "[a-z]{2}")) << info("locale");
+}
 
 TEST(PlatformInfo, IdFromTheVolumeSerialIsItsMaskedBytesInMemoryOrder) {
-  test::ScopedCall serial(platform::machine_calls(), &platform::MachineCalls::volume_serial,
-                         +[]() -> std::uint32_t { return 0x12345678u; });
+  test::ScopedCall serial(
+      platform::machine_calls(), &platform::MachineCalls::volume_serial,
+      +[]() -> std::uint32_t { return 0x12345678u; });
   std::uint32_t v = 0x12345678u ^ device_id_mask;
   char expected[9];
-  std::snprintf(expected, sizeof expected, "%02X%02X%02X%02X", v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, v >> 24);
+  std::snprintf(expected, sizeof expected, "%02X%02X%02X%02X", v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff,
+                v >> 24);
   EXPECT_EQ(info("ID"), expected);
   EXPECT_EQ(info("id"), expected);
 }
@@ -197,9 +211,15 @@ TEST_F(PlatformInfoProcess, PosixLocaleComesFromTheLocaleVariables) {
     const char* code;
   };
   const Case cases[] = {
-      {"", "", "de_DE.UTF-8", "de"},     {"", "fr_CA", "de_DE", "fr"}, {"it_IT", "fr_CA", "de_DE", "it"},
-      {"", "", "en_GB.UTF-8", "us"},     {"", "", "en_US.UTF-8", "uk"}, {"", "", "el_GR", "gr"},
-      {"", "", "", "uk"},                {"C", "", "de_DE", "uk"},     {"", "", "xx_YY", "us"},
+      {"", "", "de_DE.UTF-8", "de"},
+      {"", "fr_CA", "de_DE", "fr"},
+      {"it_IT", "fr_CA", "de_DE", "it"},
+      {"", "", "en_GB.UTF-8", "us"},
+      {"", "", "en_US.UTF-8", "uk"},
+      {"", "", "el_GR", "gr"},
+      {"", "", "", "uk"},
+      {"C", "", "de_DE", "uk"},
+      {"", "", "xx_YY", "us"},
   };
   for (const Case& c : cases) {
     set_env("LC_ALL", c.lc_all);

@@ -92,7 +92,8 @@ TEST_F(RunProcess, ScriptAsTheWholeCommandLineDeliversItsExitCode) {
 
 TEST_F(RunProcess, ProgramArgumentsArriveAndTheEnvironmentIsInherited) {
   const std::string out = root_ + "/value.txt";
-  RtString command((probe_command() + " envfile ZBX_PROCESS_TEST_VALUE " + quoted(test::native_path(out))).c_str());
+  RtString command(
+      (probe_command() + " envfile ZBX_PROCESS_TEST_VALUE " + quoted(test::native_path(out))).c_str());
   RtString name("ZBX_PROCESS_TEST_VALUE"), value("inherited value");
   ASSERT_EQ(set_environment(name, value), 0);
   double exit_code = 99;
@@ -105,9 +106,9 @@ TEST_F(RunProcess, ProgramArgumentsArriveAndTheEnvironmentIsInherited) {
 
 TEST_F(RunProcess, WithoutWaitReturnsAtOnceAndLeavesExitCodeZero) {
   const std::string flag = root_ + "/flag", done = root_ + "/done";
-  RtString command((probe_command() + " hold " + quoted(test::native_path(flag)) + " " +
-                    quoted(test::native_path(done)))
-                       .c_str());
+  RtString command(
+      (probe_command() + " hold " + quoted(test::native_path(flag)) + " " + quoted(test::native_path(done)))
+          .c_str());
   double exit_code = 99;
   EXPECT_EQ(run_process(command, 0, 0, exit_code), 1.0);
   EXPECT_EQ(exit_code, 0.0);
@@ -126,7 +127,6 @@ TEST_F(RunProcess, ExitCodeAboveTheSignedRangeArrivesPositive) {
   EXPECT_EQ(run_process(command, 1, 0, exit_code), 1.0);
   EXPECT_EQ(exit_code, expected);
 }
-
 
 // --- handing over: open_document and run_and_end, in a probe process ---------
 
@@ -169,7 +169,8 @@ TEST_F(HandOver, OpenDocumentEndsTheProgramByDefault) {
   EXPECT_EQ(without_cr(result.out), "exit\n");  // "after open" never comes
   ASSERT_TRUE(appears(mark));
   if (!on_windows()) {
-    EXPECT_EQ(test::read_file(mark), "1|" + root_ + "/a document; with blanks.txt|");  // one argument, no shell
+    EXPECT_EQ(test::read_file(mark),
+              "1|" + root_ + "/a document; with blanks.txt|");  // one argument, no shell
   }
   std::string log = test::read_file(root_ + "/temp/ErrorLog.txt");
   EXPECT_NE(log.find("zbx is shut down\n"), std::string::npos);

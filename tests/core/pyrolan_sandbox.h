@@ -13,8 +13,8 @@
 namespace zbx::test {
 
 struct PyrolanSandbox {
-  std::string root;  // everything below here; removed by the destructor
-  std::string temp;  // the temporary folder the process sees ('/' separators)
+  std::string root;         // everything below here; removed by the destructor
+  std::string temp;         // the temporary folder the process sees ('/' separators)
   std::string tool_folder;  // this sandbox's own copy of pyrolan and its template
   ProgramOptions options;
 
@@ -35,20 +35,26 @@ struct PyrolanSandbox {
     std::filesystem::create_directories(project + "/Game.app/Media");
     std::string code = std::to_string(sdk_exit_code);
     write_file(sdk + "/emsdk_env.bat", "@rem\r\n");
-    write_file(sdk + "/em++.bat", "@echo off\r\n"
-                                  "if not \"" + code + "\"==\"0\" exit /b " + code + "\r\n"
-                                  ":next\r\n"
-                                  "if \"%~1\"==\"\" exit /b 0\r\n"
-                                  "if \"%~1\"==\"-o\" (type nul > \"%~2\" & type nul > \"%~n2.js\")\r\n"
-                                  "shift\r\n"
-                                  "goto next\r\n");
+    write_file(sdk + "/em++.bat",
+               "@echo off\r\n"
+               "if not \"" +
+                   code + "\"==\"0\" exit /b " + code +
+                   "\r\n"
+                   ":next\r\n"
+                   "if \"%~1\"==\"\" exit /b 0\r\n"
+                   "if \"%~1\"==\"-o\" (type nul > \"%~2\" & type nul > \"%~n2.js\")\r\n"
+                   "shift\r\n"
+                   "goto next\r\n");
     write_file(sdk + "/emsdk_env.sh", ":\n");
-    write_file(sdk + "/em++", "#!/bin/sh\n"
-                              "[ " + code + " = 0 ] || exit " + code + "\n"
-                              "while [ $# -gt 1 ]; do\n"
-                              "  if [ \"$1\" = -o ]; then : >\"$2\"; : >\"${2%html}js\"; fi\n"
-                              "  shift\n"
-                              "done\n");
+    write_file(sdk + "/em++",
+               "#!/bin/sh\n"
+               "[ " +
+                   code + " = 0 ] || exit " + code +
+                   "\n"
+                   "while [ $# -gt 1 ]; do\n"
+                   "  if [ \"$1\" = -o ]; then : >\"$2\"; : >\"${2%html}js\"; fi\n"
+                   "  shift\n"
+                   "done\n");
     std::filesystem::permissions(sdk + "/em++", std::filesystem::perms::owner_all);
     options.env.emplace_back("EMSDK", native_path(sdk));
     options.env.emplace_back("PROJECT_PATH", native_path(project));

@@ -85,7 +85,6 @@ TEST_F(Random, IntStaysWithinItsLimitAndIsTheWordModuloTheRange) {
   }
 }
 
-
 // Windows console streams write LF as CR LF; compare the lines only.
 class RandomProcess : public ::testing::Test {
  protected:

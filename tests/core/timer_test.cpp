@@ -47,11 +47,12 @@ class Timer : public ::testing::Test {
  private:
   using Clocks = platform::ClockCalls;
   ClockFields saved_;
-  test::ScopedCall<Clocks, bool (*)(std::int64_t*)> frequency_{platform::clock_calls(), &Clocks::performance_frequency,
-                                                               fake_frequency};
+  test::ScopedCall<Clocks, bool (*)(std::int64_t*)> frequency_{
+      platform::clock_calls(), &Clocks::performance_frequency, fake_frequency};
   test::ScopedCall<Clocks, std::int64_t (*)()> counter_{platform::clock_calls(), &Clocks::performance_counter,
                                                         fake_counter};
-  test::ScopedCall<Clocks, std::uint32_t (*)()> ticks_{platform::clock_calls(), &Clocks::tick_count_ms, fake_ticks};
+  test::ScopedCall<Clocks, std::uint32_t (*)()> ticks_{platform::clock_calls(), &Clocks::tick_count_ms,
+                                                       fake_ticks};
 };
 
 TEST_F(Timer, CounterIsChosenOnlyForAPositiveFrequency) {

@@ -24,8 +24,8 @@ Bytes random_bytes(std::mt19937& random, std::size_t n, unsigned alphabet) {
 
 // Words with blanks and line ends, as in text files.
 Bytes text(std::mt19937& random, std::size_t n) {
-  static const char* const words[] = {"the", "media", "archive", "holds", "a", "file", "named", "sprite",
-                                      "png", "and", "its", "bytes", "are", "packed", "in", "groups"};
+  static const char* const words[] = {"the", "media", "archive", "holds", "a",   "file",   "named", "sprite",
+                                      "png", "and",   "its",     "bytes", "are", "packed", "in",    "groups"};
   std::string s;
   while (s.size() < n) {
     s += words[random() % 16];
@@ -127,9 +127,11 @@ std::vector<Bytes> inputs() {
   std::mt19937 random(2026);
   std::vector<Bytes> all;
   for (std::size_t n = 0; n < 40; ++n) all.push_back(random_bytes(random, n, 1 + n % 4));  // all tiny sizes
-  Bytes (*const kinds[])(std::mt19937&, std::size_t) = {text, code, runs, repeats, crowded_bucket, near_misses};
+  Bytes (*const kinds[])(std::mt19937&, std::size_t) = {text,    code,           runs,
+                                                        repeats, crowded_bucket, near_misses};
   for (auto kind : kinds) {
-    for (std::size_t n : {2u, 3u, 17u, 18u, 19u, 100u, 2047u, 2048u, 2049u, 5000u, 40000u}) all.push_back(kind(random, n));
+    for (std::size_t n : {2u, 3u, 17u, 18u, 19u, 100u, 2047u, 2048u, 2049u, 5000u, 40000u})
+      all.push_back(kind(random, n));
   }
   for (unsigned alphabet : {1u, 2u, 3u, 16u, 64u, 65u, 256u}) {
     for (int i = 0; i < 6; ++i) all.push_back(random_bytes(random, 1 + random() % 9000, alphabet));
@@ -137,7 +139,8 @@ std::vector<Bytes> inputs() {
   // Bytes whose low six bits agree but which differ above them (the old bucket
   // took six bits of each of two bytes).
   Bytes aliases;
-  for (int i = 0; i < 12000; ++i) aliases.push_back(static_cast<unsigned char>((random() % 4) << 6 | (random() % 3)));
+  for (int i = 0; i < 12000; ++i)
+    aliases.push_back(static_cast<unsigned char>((random() % 4) << 6 | (random() % 3)));
   all.push_back(aliases);
   return all;
 }
@@ -153,8 +156,10 @@ TEST(PackDifferential, SameBytesOnALargeMixedInput) {
   std::mt19937 random(5);
   Bytes in;
   for (int i = 0; i < 12; ++i) {
-    Bytes part = i % 4 == 0 ? text(random, 20000) : i % 4 == 1 ? code(random, 20000)
-                 : i % 4 == 2 ? runs(random, 5000) : random_bytes(random, 8000, 256);
+    Bytes part = i % 4 == 0   ? text(random, 20000)
+                 : i % 4 == 1 ? code(random, 20000)
+                 : i % 4 == 2 ? runs(random, 5000)
+                              : random_bytes(random, 8000, 256);
     in.insert(in.end(), part.begin(), part.end());
   }
   EXPECT_EQ(packed_now(in), packed_before(in));
@@ -181,7 +186,8 @@ TEST(UnpackDifferential, SameOutputAndRingAsTheByteAtATimeDecoder) {
     ASSERT_EQ(n, m);
     ASSERT_EQ(now.output, before.output);
     ASSERT_EQ(now.window_pos, before.window_pos);
-    ASSERT_EQ(Bytes(now.window, now.window + kCodecWindowSize), Bytes(before.window, before.window + kCodecWindowSize));
+    ASSERT_EQ(Bytes(now.window, now.window + kCodecWindowSize),
+              Bytes(before.window, before.window + kCodecWindowSize));
   }
 }
 

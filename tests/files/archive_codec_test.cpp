@@ -51,12 +51,21 @@ std::vector<Item> items_of(const std::string& s) {
 }
 
 TEST(Unpack, TheAbababStream) {
-  EXPECT_EQ(unpacked(std::string("\x30" "ab\x02\x02\x00", 6)), "ababab");
+  EXPECT_EQ(unpacked(std::string("\x30"
+                                 "ab\x02\x02\x00",
+                                 6)),
+            "ababab");
 }
 
 TEST(Unpack, StopsWhenThePackedBytesRunOut) {
-  EXPECT_EQ(unpacked(std::string("\x00" "abc", 4)), "abc");
-  EXPECT_EQ(unpacked(std::string("\x20" "ab\x02", 4)), "ab");  // match without its second byte
+  EXPECT_EQ(unpacked(std::string("\x00"
+                                 "abc",
+                                 4)),
+            "abc");
+  EXPECT_EQ(unpacked(std::string("\x20"
+                                 "ab\x02",
+                                 4)),
+            "ab");  // match without its second byte
   EXPECT_EQ(unpacked(""), "");
 }
 
@@ -87,10 +96,16 @@ TEST(Pack, ShortInputsGiveNothing) {
 }
 
 TEST(Pack, ProducesTheAbababStreamAndItsEndItem) {
-  EXPECT_EQ(packed("ababab"), std::string("\x30" "ab\x02\x02\x00", 6));
-  EXPECT_EQ(packed("ab"), std::string("\x20" "ab\x00", 4));
+  EXPECT_EQ(packed("ababab"), std::string("\x30"
+                                          "ab\x02\x02\x00",
+                                          6));
+  EXPECT_EQ(packed("ab"), std::string("\x20"
+                                      "ab\x00",
+                                      4));
   // A full last group is followed by a group of its own for the end item.
-  EXPECT_EQ(packed("abcdefgh"), std::string("\x00" "abcdefgh\xFF\x00", 11));
+  EXPECT_EQ(packed("abcdefgh"), std::string("\x00"
+                                            "abcdefgh\xFF\x00",
+                                            11));
 }
 
 TEST(Pack, MatchesAreCappedAt17Bytes) {
@@ -107,7 +122,8 @@ TEST(Pack, ScansTheWholeWindowWhenTheBucketHoldsOnlyShortMatches) {
   const std::string tail = "0123456789ABCDEFG";  // 17 bytes
   std::string input = "ab" + tail;
   // 16 later "ab"s, each followed by bytes found nowhere else, fill the bucket.
-  for (int i = 0; i < 16; ++i) input += "ab" + std::string(1, static_cast<char>('h' + i)) + static_cast<char>('H' + i);
+  for (int i = 0; i < 16; ++i)
+    input += "ab" + std::string(1, static_cast<char>('h' + i)) + static_cast<char>('H' + i);
   const std::size_t c = input.size();
   input += "ab" + tail;
   std::vector<Item> items = items_of(packed(input));
@@ -141,7 +157,13 @@ std::string random_bytes(std::mt19937& random, std::size_t n, int alphabet) {
 TEST(Pack, RoundTripsEveryKindOfInput) {
   std::mt19937 random(42);
   std::vector<std::string> inputs = {
-      "ab", "aa", "abc", "aaa", std::string(18, 'x'), std::string(100000, 'y'), std::string(3, '\0'),
+      "ab",
+      "aa",
+      "abc",
+      "aaa",
+      std::string(18, 'x'),
+      std::string(100000, 'y'),
+      std::string(3, '\0'),
       "the quick brown fox jumps over the lazy dog, the quick brown fox jumps again",
   };
   for (std::size_t n : {2u, 3u, 17u, 18u, 255u, 4096u, 70000u}) {

@@ -9,7 +9,9 @@
 namespace zbx {
 namespace {
 
-const unsigned char* bytes_of(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* bytes_of(const std::string& s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 // Every entry up to the end byte; stops at a cut.
 std::vector<ArchiveEntry> decoded(const std::string& directory, DirectoryStep* last = nullptr) {
@@ -46,8 +48,12 @@ TEST(ArchiveDirectory, EncodedEntriesDecodeToTheSameEntries) {
 }
 
 TEST(ArchiveDirectory, TheBytesAreLittleEndianAfterTheName) {
-  EXPECT_EQ(encode_directory({{"ab", 0x04030201, -2}}),
-            std::string("\x02" "ab" "\x01\x02\x03\x04" "\xfe\xff\xff\xff" "\x00", 12));
+  EXPECT_EQ(encode_directory({{"ab", 0x04030201, -2}}), std::string("\x02"
+                                                                    "ab"
+                                                                    "\x01\x02\x03\x04"
+                                                                    "\xfe\xff\xff\xff"
+                                                                    "\x00",
+                                                                    12));
   EXPECT_EQ(encode_directory({}), std::string(1, '\0'));
 }
 
@@ -85,17 +91,18 @@ TEST(ArchiveDirectory, EntryDataMustLieInsideTheFile) {
     std::int64_t start;
   };
   const Case cases[] = {
-      {10, 5, 0, 100, true, 10},       {-20, 20, 100, 100, true, 80},  // from the end
-      {95, 5, 0, 100, true, 95},       {96, 5, 0, 100, false, 0},      // one byte past the end
-      {100, 0, 0, 100, true, 100},     {-101, 1, 100, 100, false, 0},  // before the start
-      {0, -1, 0, 100, false, 0},       {2147483647, 2147483647, 0, 100, false, 0},
+      {10, 5, 0, 100, true, 10},   {-20, 20, 100, 100, true, 80},  // from the end
+      {95, 5, 0, 100, true, 95},   {96, 5, 0, 100, false, 0},      // one byte past the end
+      {100, 0, 0, 100, true, 100}, {-101, 1, 100, 100, false, 0},  // before the start
+      {0, -1, 0, 100, false, 0},   {2147483647, 2147483647, 0, 100, false, 0},
   };
   for (const Case& c : cases) {
     DirectoryEntry entry;
     entry.data_offset = c.offset;
     entry.packed_size = c.packed;
     std::int64_t start = -7;
-    EXPECT_EQ(locate_entry_data(entry, c.origin, c.file_size, &start), c.inside) << c.offset << " " << c.packed;
+    EXPECT_EQ(locate_entry_data(entry, c.origin, c.file_size, &start), c.inside)
+        << c.offset << " " << c.packed;
     EXPECT_EQ(start, c.inside ? c.start : -7);
   }
 }

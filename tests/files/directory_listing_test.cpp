@@ -121,7 +121,8 @@ std::string very_long_directory() { return std::string(1100, 'd'); }
 TEST_F(DirectoryListing, NoEntriesReleasesTheOutput) {
   test::ScopedCall gone(platform::file_calls(), &platform::FileCalls::current_directory, &unknown_directory);
   searched().clear();
-  test::ScopedCall search(platform::file_calls(), &platform::FileCalls::list_directory_entries, &refuse_search);
+  test::ScopedCall search(platform::file_calls(), &platform::FileCalls::list_directory_entries,
+                          &refuse_search);
   StringArray out;
   ASSERT_TRUE(replace_string_storage(out, 5, 0, 0, 0));
   EXPECT_EQ(list_directory(RtString("*"), out), 0.0);
@@ -131,9 +132,11 @@ TEST_F(DirectoryListing, NoEntriesReleasesTheOutput) {
 }
 
 TEST_F(DirectoryListing, AFolderBeyondTheNativePathBufferListsNothing) {
-  test::ScopedCall deep(platform::file_calls(), &platform::FileCalls::current_directory, &very_long_directory);
+  test::ScopedCall deep(platform::file_calls(), &platform::FileCalls::current_directory,
+                        &very_long_directory);
   searched().clear();
-  test::ScopedCall search(platform::file_calls(), &platform::FileCalls::list_directory_entries, &refuse_search);
+  test::ScopedCall search(platform::file_calls(), &platform::FileCalls::list_directory_entries,
+                          &refuse_search);
   StringArray out;
   EXPECT_EQ(list_directory(RtString("*"), out), 0.0);
   EXPECT_EQ(out.data, nullptr);
@@ -143,7 +146,8 @@ TEST_F(DirectoryListing, AFolderBeyondTheNativePathBufferListsNothing) {
 TEST_F(DirectoryListing, AFolderTheSystemWillNotSearchGivesNoNames) {
   make_file("a.txt");
   searched().clear();
-  test::ScopedCall search(platform::file_calls(), &platform::FileCalls::list_directory_entries, &refuse_search);
+  test::ScopedCall search(platform::file_calls(), &platform::FileCalls::list_directory_entries,
+                          &refuse_search);
   StringArray out;
   EXPECT_EQ(list_directory(RtString("*"), out), 0.0);
   EXPECT_EQ(out.data, nullptr);

@@ -18,7 +18,6 @@ namespace {
 
 using test::without_cr;
 
-
 class FileChannels : public ::testing::Test {
  protected:
   void SetUp() override { temp_ = test::make_temp_dir("channels"); }
@@ -355,7 +354,8 @@ class FileChannelsProcess : public FileChannels {
   test::ProgramResult run(const std::vector<std::string>& args, const std::string& program = "") {
     test::ProgramOptions options = test::sandbox_options(temp_);
     options.cwd = temp_;
-    test::ProgramResult result = test::run_program(program.empty() ? "file_channels_probe" : program, args, options);
+    test::ProgramResult result =
+        test::run_program(program.empty() ? "file_channels_probe" : program, args, options);
     result.out = without_cr(result.out);
     return result;
   }

@@ -167,7 +167,8 @@ TEST_F(FileCommands, ACopyThatCannotReadAChunkDeletesTheDestinationWithErrorThre
   test::write_file(spath("dst"), "old");
   read_fails_after_one_chunk(nullptr, nullptr, 0);
   {
-    test::ScopedCall failing(platform::file_calls(), &platform::FileCalls::read_bytes, &read_fails_after_one_chunk);
+    test::ScopedCall failing(platform::file_calls(), &platform::FileCalls::read_bytes,
+                             &read_fails_after_one_chunk);
     copy_file(path("src"), path("dst"));
   }
   EXPECT_EQ(error(), 3);  // the copy ends, and says so as a failed open does
@@ -222,11 +223,12 @@ TEST_F(FileCommands, FileTimeTextIsTheLocalWriteTimeOrEmptyWithThree) {
 TEST_F(FileCommands, FileTimeTextOfATimeBeyondTheCountIsEmpty) {
   test::write_file(spath("late"), "x");
   // 23 February 2039 (UTC), in 100 ns units since 1601.
-  test::ScopedCall late(platform::file_calls(), &platform::FileCalls::handle_last_write_time,
-                        +[](platform::NativeHandle, std::uint64_t* time_100ns) {
-                          *time_100ns = (2182032000ull + 11644473600ull) * 10000000ull;
-                          return true;
-                        });
+  test::ScopedCall late(
+      platform::file_calls(), &platform::FileCalls::handle_last_write_time,
+      +[](platform::NativeHandle, std::uint64_t* time_100ns) {
+        *time_100ns = (2182032000ull + 11644473600ull) * 10000000ull;
+        return true;
+      });
   RtString out("junk");
   file_time_text(out, path("late"));
   EXPECT_STREQ(out.c_str(), "");

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/files/ini_file.h"
+#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/platform/file_calls.h"
 #include "tests/support/scoped_call.h"
 #include "tests/support/test_support.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/write_beside_and_replace.h"
 #include "runtime/files/native_path.h"
+#include "runtime/files/write_beside_and_replace.h"
 #include "tests/files/channel_archive_fixture.h"
 #include "tests/support/test_support.h"
 

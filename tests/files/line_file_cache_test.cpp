@@ -18,7 +18,6 @@ namespace {
 
 using test::without_cr;
 
-
 class LineFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -154,8 +153,10 @@ TEST_F(LineFiles, NameTooLongForAPathIsNeverWrittenBack) {
   const std::string name = victim + ".txt";  // 1027 bytes; its first 1023 are the victim's path
   opened().clear();
   test::ScopedCall open(platform::file_calls(), &platform::FileCalls::open_read_exclusive, &watched_open);
-  test::ScopedCall create(platform::file_calls(), &platform::FileCalls::create_always_exclusive, &watched_create);
-  test::ScopedCall create_own(platform::file_calls(), &platform::FileCalls::create_always_own, &watched_create_own);
+  test::ScopedCall create(platform::file_calls(), &platform::FileCalls::create_always_exclusive,
+                          &watched_create);
+  test::ScopedCall create_own(platform::file_calls(), &platform::FileCalls::create_always_own,
+                              &watched_create_own);
   put_line(name.c_str(), 0, "x");
   EXPECT_EQ(error_code(), 3);
   EXPECT_EQ(line(name, 0), "NO_FILE");
@@ -169,8 +170,9 @@ TEST_F(LineFiles, AWriteBackThatCannotCreateTheFileIsSilentAndClearsTheCache) {
   put_line(path("keep.txt").c_str(), 0, "new");
   {
     // The new lines go to a file of the runtime's own beside the old one.
-    test::ScopedCall refuse(platform::file_calls(), &platform::FileCalls::create_always_own,
-                            +[](const char*) -> platform::NativeHandle { return nullptr; });
+    test::ScopedCall refuse(
+        platform::file_calls(), &platform::FileCalls::create_always_own,
+        +[](const char*) -> platform::NativeHandle { return nullptr; });
     ::testing::internal::CaptureStdout();
     flush_line_file();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");  // no notice
@@ -235,7 +237,8 @@ TEST_F(LineFiles, AWriteBackReplacesTheFileWhole) {
   test::write_file(path("scores.txt"), numbered_lines(3));
   put_line(path("scores.txt").c_str(), 1, "changed");
   flush_line_file();
-  EXPECT_EQ(test::read_file(path("scores.txt")), "line 0 of the old file\r\nchanged\r\nline 2 of the old file\r\n");
+  EXPECT_EQ(test::read_file(path("scores.txt")),
+            "line 0 of the old file\r\nchanged\r\nline 2 of the old file\r\n");
   EXPECT_FALSE(test::path_exists(path("scores.txt") + ".zbx-new"));
 }
 
@@ -294,8 +297,9 @@ TEST_F(LineFiles, AFileThatCannotBeReadIsNotWrittenBack) {
   const std::string old = numbered_lines(20);
   test::write_file(path("locked.txt"), old);
   {
-    test::ScopedCall unreadable(platform::file_calls(), &platform::FileCalls::open_read_exclusive,
-                                +[](const char*) -> platform::NativeHandle { return nullptr; });
+    test::ScopedCall unreadable(
+        platform::file_calls(), &platform::FileCalls::open_read_exclusive,
+        +[](const char*) -> platform::NativeHandle { return nullptr; });
     put_line(path("locked.txt").c_str(), 0, "only line");
     EXPECT_EQ(error_code(), 3);
     select_line_file(nullptr);
@@ -349,7 +353,8 @@ TEST_F(LineFiles, TextFormsReadFromTheMediaArchive) {
 TEST_F(LineFiles, ArchiveEntriesOfTheSameSizeKeepTheirOwnLines) {
   // Each lookup unpacks into a new block that may get the address, and so the
   // name, of the one before.
-  test::write_file(path("game.exe"), test::archive_file_bytes({{"a.txt", "aaaa\r\n"}, {"b.txt", "bbbb\r\n"}}));
+  test::write_file(path("game.exe"),
+                   test::archive_file_bytes({{"a.txt", "aaaa\r\n"}, {"b.txt", "bbbb\r\n"}}));
   test::ArchiveScope archive(path("game.exe"));
   RtString out;
   for (int round = 0; round < 3; ++round) {

@@ -64,7 +64,8 @@ bool opens_without_blocking(const std::function<bool()>& open, const std::string
 TEST_F(SpecialFiles, AppendingToAPipeWithoutAReaderFailsAtOnce) {
   std::string fifo = make_fifo("pipe");
   bool opened = true;
-  EXPECT_TRUE(opens_without_blocking([&] { return open_channel(2, RtString(fifo.c_str()), -1); }, fifo, &opened));
+  EXPECT_TRUE(
+      opens_without_blocking([&] { return open_channel(2, RtString(fifo.c_str()), -1); }, fifo, &opened));
   EXPECT_FALSE(opened);
   EXPECT_EQ(error_code(), 3);
   EXPECT_TRUE(fs::is_fifo(fifo));
@@ -73,7 +74,8 @@ TEST_F(SpecialFiles, AppendingToAPipeWithoutAReaderFailsAtOnce) {
 TEST_F(SpecialFiles, WritingToAPipeKeepsThePipe) {
   std::string fifo = make_fifo("pipe");
   bool opened = false;
-  EXPECT_TRUE(opens_without_blocking([&] { return open_channel(2, RtString(fifo.c_str()), 0); }, fifo, &opened));
+  EXPECT_TRUE(
+      opens_without_blocking([&] { return open_channel(2, RtString(fifo.c_str()), 0); }, fifo, &opened));
   EXPECT_TRUE(opened);
   EXPECT_EQ(error_code(), 0);
   close_channel(2);

@@ -29,13 +29,13 @@ TEST(WildcardMatch, StarsRunsAndCaseFolding) {
       {"*.txt", "x.txt.txt", true},  // the first ".txt" is not the end
       {"a*b*c", "abxbc", true},
       {"a*b*c", "abxbd", false},
-      {"*ab", "aab", true},          // the run after '*' restarts one further on
+      {"*ab", "aab", true},  // the run after '*' restarts one further on
       {"*aab", "aaab", true},
-      {"a*a", "a", false},           // the name runs out before the pattern
+      {"a*a", "a", false},  // the name runs out before the pattern
       {"a*", "a", true},
       {"**b", "ab", true},
       {"*x*", "yyy", false},
-      {"a?c", "abc", false},         // '?' is an ordinary character
+      {"a?c", "abc", false},  // '?' is an ordinary character
       {"a?c", "a?c", true},
       {"ABC", "abc", true},
       {"abc", "abcd", false},
@@ -46,7 +46,8 @@ TEST(WildcardMatch, StarsRunsAndCaseFolding) {
       {"", "a", false},
       {"sub/*.txt", "a.txt", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
   EXPECT_TRUE(wildcard_match(nullptr, nullptr));
   EXPECT_TRUE(wildcard_match("*", nullptr));
   EXPECT_FALSE(wildcard_match(nullptr, "a"));

@@ -46,13 +46,15 @@ TEST_F(WriteBesideAndReplace, AFailedWriteKeepsTheOldFile) {
 TEST_F(WriteBesideAndReplace, ANewFileThatCannotBeMadeOrPutInPlaceKeepsTheOldFile) {
   test::write_file(path("f.txt"), "old");
   {
-    test::ScopedCall refuse(platform::file_calls(), &platform::FileCalls::create_always_own,
-                            +[](const char*) -> platform::NativeHandle { return nullptr; });
+    test::ScopedCall refuse(
+        platform::file_calls(), &platform::FileCalls::create_always_own,
+        +[](const char*) -> platform::NativeHandle { return nullptr; });
     EXPECT_FALSE(write_beside_and_replace(path("f.txt").c_str(), write_new));
   }
   {
-    test::ScopedCall refuse(platform::file_calls(), &platform::FileCalls::replace_path,
-                            +[](const char*, const char*) { return false; });
+    test::ScopedCall refuse(
+        platform::file_calls(), &platform::FileCalls::replace_path,
+        +[](const char*, const char*) { return false; });
     EXPECT_FALSE(write_beside_and_replace(path("f.txt").c_str(), write_new));
   }
   EXPECT_EQ(test::read_file(path("f.txt")), "old");

@@ -63,8 +63,9 @@ TEST_F(Zbxpack, AppendedMediaIsReadThroughTheArchive) {
   test::remove_tree(root_ + "/media");  // only the archive has them now
 
   test::ProgramResult run = test::run_program(
-      exe_, {"read", "Media/Hello.TXT", "read", "sprite.bin", "read", "gfx/one.byte", "read", "empty.dat",
-             "lines", "hello.txt", "find", "nothing.txt", "copy", "Media/sprite.bin", root_ + "/copied.bin"},
+      exe_,
+      {"read", "Media/Hello.TXT", "read", "sprite.bin", "read", "gfx/one.byte", "read", "empty.dat", "lines",
+       "hello.txt", "find", "nothing.txt", "copy", "Media/sprite.bin", root_ + "/copied.bin"},
       options_);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   std::string out;
@@ -72,8 +73,8 @@ TEST_F(Zbxpack, AppendedMediaIsReadThroughTheArchive) {
     if (c != '\r') out += c;
   const std::string expected = read_line_for("Media/Hello.TXT", text_) + "\n" +
                                read_line_for("sprite.bin", binary_) + "\n" +
-                               read_line_for("gfx/one.byte", "1") + "\n" + read_line_for("empty.dat", "") + "\n" +
-                               "> first line\n> second line\n> \n> last without feed\n" +
+                               read_line_for("gfx/one.byte", "1") + "\n" + read_line_for("empty.dat", "") +
+                               "\n" + "> first line\n> second line\n> \n> last without feed\n" +
                                "nothing.txt: not found\n" + "copy Media/sprite.bin: error 0\n" + "exit\n";
   EXPECT_EQ(out, expected);
   EXPECT_EQ(test::read_file(root_ + "/copied.bin"), binary_);

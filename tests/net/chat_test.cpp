@@ -11,7 +11,9 @@
 namespace zbx {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(ChatExample, AHostAndThreeJoinersChatOnTheLoopback) {
   const std::string root = test::make_temp_dir("chat");
@@ -32,8 +34,8 @@ TEST(ChatExample, AHostAndThreeJoinersChatOnTheLoopback) {
     runs.emplace_back([&, i] {
       const std::string name = "j" + std::to_string(i + 1);
       test::ProgramOptions options = test::sandbox_options(root + "/" + name);
-      options.input = "/wait 4\nhi from " + name + "\n" + (i == 0 ? "/to 101 private from j1\n" : "") +
-                      "/expect 3\n";
+      options.input =
+          "/wait 4\nhi from " + name + "\n" + (i == 0 ? "/to 101 private from j1\n" : "") + "/expect 3\n";
       joiners[i] = test::run_program("chat", {"join", "127.0.0.1", port_text, name}, options);
     });
   }
@@ -43,8 +45,9 @@ TEST(ChatExample, AHostAndThreeJoinersChatOnTheLoopback) {
   const std::string host_out = test::without_cr(host.out);
   EXPECT_EQ(host.exit_code, 0);
   EXPECT_TRUE(contains(host_out, "* you are host (101)\n")) << host_out;
-  for (const char* line : {"j1: hi from j1\n", "j2: hi from j2\n", "j3: hi from j3\n", "j1: private from j1\n",
-                           "* j1 joined\n", "* j3 joined\n", "* j1 left\n", "* j2 left\n", "* j3 left\n"}) {
+  for (const char* line :
+       {"j1: hi from j1\n", "j2: hi from j2\n", "j3: hi from j3\n", "j1: private from j1\n", "* j1 joined\n",
+        "* j3 joined\n", "* j1 left\n", "* j2 left\n", "* j3 left\n"}) {
     EXPECT_TRUE(contains(host_out, line)) << line << " missing from:\n" << host_out;
   }
   EXPECT_FALSE(contains(host_out, "host: hello from host")) << host_out;  // never back to its sender

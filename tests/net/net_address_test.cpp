@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "runtime/core/error_state.h"
 #include "runtime/core/error_codes.h"
+#include "runtime/core/error_state.h"
 #include "runtime/net/net_commands.h"
 #include "tests/support/test_support.h"
 
@@ -35,16 +35,16 @@ struct Ipv6Case {
 TEST(Ipv6Text, FollowsTheCompressionRules) {
   const Ipv6Case cases[] = {
       {ipv6_bytes({0, 0, 0, 0, 0, 0, 0, 1}), "::1"},
-      {ipv6_bytes({0, 0, 0, 0, 0, 0xffff, 0xc000, 0x0201}), "::ffff:192.0.2.1"},   // mapped
-      {ipv6_bytes({0x2001, 0xdb8, 0, 0, 1, 0, 0, 1}), "2001:db8::1:0:0:1"},          // first of two runs
-      {ipv6_bytes({0x2001, 0xdb8, 0, 1, 1, 1, 1, 1}), "2001:db8:0:1:1:1:1:1"},       // one zero group
+      {ipv6_bytes({0, 0, 0, 0, 0, 0xffff, 0xc000, 0x0201}), "::ffff:192.0.2.1"},  // mapped
+      {ipv6_bytes({0x2001, 0xdb8, 0, 0, 1, 0, 0, 1}), "2001:db8::1:0:0:1"},       // first of two runs
+      {ipv6_bytes({0x2001, 0xdb8, 0, 1, 1, 1, 1, 1}), "2001:db8:0:1:1:1:1:1"},    // one zero group
       {ipv6_bytes({0, 0, 0, 0, 0, 0, 0, 0}), "::"},
-      {ipv6_bytes({1, 0, 0, 0, 0, 0, 0, 0}), "1::"},                                  // run at the end
-      {ipv6_bytes({0, 0, 0, 0, 0, 0, 0xc000, 0x0201}), "::192.0.2.1"},               // compatible
-      {ipv6_bytes({0, 0, 0, 0, 0, 1, 0xc000, 0x0201}), "::1:c000:201"},              // run of 5, no ffff
+      {ipv6_bytes({1, 0, 0, 0, 0, 0, 0, 0}), "1::"},                     // run at the end
+      {ipv6_bytes({0, 0, 0, 0, 0, 0, 0xc000, 0x0201}), "::192.0.2.1"},   // compatible
+      {ipv6_bytes({0, 0, 0, 0, 0, 1, 0xc000, 0x0201}), "::1:c000:201"},  // run of 5, no ffff
       {ipv6_bytes({0xfe80, 0, 0, 0, 0x0202, 0xb3ff, 0xfe1e, 0x8329}), "fe80::202:b3ff:fe1e:8329"},
-      {ipv6_bytes({0x2001, 0xdb8, 0, 0, 1, 0, 0, 0}), "2001:db8:0:0:1::"},           // the longer run wins
-      {ipv6_bytes({0xABCD, 0x00EF, 1, 2, 3, 4, 5, 6}), "abcd:ef:1:2:3:4:5:6"},       // lower case, no padding
+      {ipv6_bytes({0x2001, 0xdb8, 0, 0, 1, 0, 0, 0}), "2001:db8:0:0:1::"},      // the longer run wins
+      {ipv6_bytes({0xABCD, 0x00EF, 1, 2, 3, 4, 5, 6}), "abcd:ef:1:2:3:4:5:6"},  // lower case, no padding
   };
   for (const Ipv6Case& c : cases) EXPECT_EQ(text_of_address(c.bytes), c.text) << c.text;
 }
@@ -58,7 +58,8 @@ TEST(AddressText, IPv4IsDottedAndTheNoAddressIsZeros) {
 TEST(AddressText, WrongLengthRaisesErrorFourAndGivesZeros) {
   clear_error();
   for (int length : {0, 3, 5, 15, 17}) {
-    EXPECT_EQ(text_of_address(RtString(std::string(static_cast<std::size_t>(length), '\x01').c_str())), "0.0.0.0");
+    EXPECT_EQ(text_of_address(RtString(std::string(static_cast<std::size_t>(length), '\x01').c_str())),
+              "0.0.0.0");
     EXPECT_EQ(error_code(), kErrorInvalidArgument) << length;
     clear_error();
   }

@@ -79,7 +79,8 @@ TEST_F(Session, AMessageToOnePlayerReachesOnlyThatPlayer) {
   const int bob = player_create(RtString("bob"));
   WireClient remote(port);
   const int cy = remote.join("cy");
-  ASSERT_TRUE(remote.send(data_message(static_cast<std::uint16_t>(cy), static_cast<std::uint16_t>(bob), "psst", 4)));
+  ASSERT_TRUE(
+      remote.send(data_message(static_cast<std::uint16_t>(cy), static_cast<std::uint16_t>(bob), "psst", 4)));
   ASSERT_TRUE(eventually([&] { return received(bob) == "psst"; }));
   EXPECT_EQ(last_sender(), cy);
   EXPECT_EQ(received(ann), "");
@@ -153,7 +154,8 @@ TEST_F(Session, PlayerCreateFailsAfterFiveSecondsWhenTheHostStopsAccepting) {
   session_set_accepting(0);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(player_create(RtString("late")), 0);
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   EXPECT_GE(waited.count(), 4500);
   session_set_accepting(1);
   EXPECT_EQ(player_create(RtString("on time")), 101);
@@ -219,7 +221,8 @@ TEST_F(Session, AHeaderAndPayloadSplitOverManySendsArriveAsOneMessage) {
   const int bob = remote.join("bob");
   const std::string bytes = WireClient::wire(
       data_message(static_cast<std::uint16_t>(bob), static_cast<std::uint16_t>(ann), "split up", 8));
-  const std::size_t cuts[] = {0, 1, 3, 6, 7, 10, bytes.size()};  // inside the header, at its end, in the payload
+  const std::size_t cuts[] = {0, 1,  3,           6,
+                              7, 10, bytes.size()};  // inside the header, at its end, in the payload
   for (std::size_t i = 0; i + 1 < sizeof cuts / sizeof cuts[0]; ++i) {
     ASSERT_TRUE(remote.send_raw(bytes.substr(cuts[i], cuts[i + 1] - cuts[i])));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));  // each piece its own cycle
@@ -247,7 +250,7 @@ TEST_F(Session, NobodySpeaksOrLeavesInTheNameOfAnotherConnectionsPlayer) {
   EXPECT_EQ(received(bob), "");  // the forged text never came
   EXPECT_EQ(player_count(), 3);  // ann did not leave
   EXPECT_EQ(departed_player(), 0);
-  EXPECT_FALSE(hostile.next(answer, 200));  // no reply to a forged request
+  EXPECT_FALSE(hostile.next(answer, 200));         // no reply to a forged request
   EXPECT_EQ(player_create(RtString("dan")), 105);  // 104 went to the host's query player
 }
 

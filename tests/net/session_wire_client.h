@@ -54,8 +54,9 @@ class WireClient {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
       if (reader_.take(out) == WireReader::kMessage) return true;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            deadline - std::chrono::steady_clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count();
       if (left <= 0) return false;
       std::string bytes = link_.receive(WireReader::kCapacity / 2, static_cast<int>(left));
       if (bytes.empty()) {

@@ -294,12 +294,13 @@ TEST_F(Names, OnlyTheLoopbackGivesItAloneWithoutASeparator) {
 
 TEST_F(Names, TheListStopsBeforeItWouldPass2047Characters) {
   answers.clear();
-  for (int i = 0; i < 200; ++i) answers.push_back(ipv4_address(10, 10, i / 250, 100 + i % 100, 0));  // 11 characters each
+  for (int i = 0; i < 200; ++i)
+    answers.push_back(ipv4_address(10, 10, i / 250, 100 + i % 100, 0));  // 11 characters each
   answers.push_back(ipv4_address(127, 0, 0, 1, 0));
   int count = 0;
   const std::string list = local_address_list("|", &count);
   EXPECT_LE(list.size(), 2047u);
-  EXPECT_EQ(count, 170);  // 170 x 12 = 2040; the next would pass 2047
+  EXPECT_EQ(count, 170);                                 // 170 x 12 = 2040; the next would pass 2047
   EXPECT_EQ(list.find("127.0.0.1"), std::string::npos);  // the walk ended before the loopback
 }
 

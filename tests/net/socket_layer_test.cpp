@@ -84,7 +84,7 @@ TEST_F(TcpLink, ReceiveAfterThePeerClosedGivesZeroAndAnEmptyText) {
 TEST_F(TcpLink, ReceiveAfterAResetGivesZero) {
   ASSERT_EQ(send_bytes(slot_, "unread", 6, nullptr), 6);
   ASSERT_TRUE(peer_.has_data());  // there, but never read
-  peer_.close();  // bytes left unread: the system resets the connection
+  peer_.close();                  // bytes left unread: the system resets the connection
   ASSERT_TRUE(arrives(slot_));
   char buffer[16];
   // 0 whether the system reports the reset (10054) or, as Wine does, an

@@ -16,7 +16,9 @@ std::string wire(const SessionMessage& m) {
 
 TEST(WireReader, TheHeaderIsSevenLittleEndianBytes) {
   const std::string bytes = wire(data_message(0x0102, 0x0304, "ab", 2));
-  EXPECT_EQ(bytes, std::string("\x03\x02\x00\x04\x03\x02\x01" "ab", 9));
+  EXPECT_EQ(bytes, std::string("\x03\x02\x00\x04\x03\x02\x01"
+                               "ab",
+                               9));
 }
 
 TEST(WireReader, AMessageComesOutOnlyWhenAllOfItIsThere) {

@@ -34,7 +34,9 @@ struct Problem {
 Problem random_problem(std::mt19937& random, int max_side) {
   Problem p;
   auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  auto real = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  auto real = [&](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
   int width = uniform(1, max_side);
   int height = uniform(1, max_side);
   int kind = uniform(0, 3);
@@ -69,12 +71,12 @@ Problem random_problem(std::mt19937& random, int max_side) {
   if (uniform(0, 9) == 0) s.max_nodes = static_cast<std::uint32_t>(uniform(1, static_cast<int>(cells)));
   if (uniform(0, 9) == 0) s.open_capacity = static_cast<std::uint32_t>(uniform(1, static_cast<int>(cells)));
   s.costs = p.costs.data();
-  p.text = std::to_string(width) + "x" + std::to_string(height) + " kind " + std::to_string(kind) + " from (" +
-           std::to_string(s.start_x) + "," + std::to_string(s.start_y) + ") to (" + std::to_string(s.goal_x) +
-           "," + std::to_string(s.goal_y) + ") weight " + std::to_string(s.heuristic_weight) + " diagonal " +
-           std::to_string(s.allow_diagonal) + "/" + std::to_string(s.diagonal_sqrt2) + " bits " +
-           std::to_string(s.hash_bits) + " nodes " + std::to_string(s.max_nodes) + " open " +
-           std::to_string(s.open_capacity);
+  p.text = std::to_string(width) + "x" + std::to_string(height) + " kind " + std::to_string(kind) +
+           " from (" + std::to_string(s.start_x) + "," + std::to_string(s.start_y) + ") to (" +
+           std::to_string(s.goal_x) + "," + std::to_string(s.goal_y) + ") weight " +
+           std::to_string(s.heuristic_weight) + " diagonal " + std::to_string(s.allow_diagonal) + "/" +
+           std::to_string(s.diagonal_sqrt2) + " bits " + std::to_string(s.hash_bits) + " nodes " +
+           std::to_string(s.max_nodes) + " open " + std::to_string(s.open_capacity);
   return p;
 }
 
@@ -99,8 +101,9 @@ bool operator==(const Answer& a, const Answer& b) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Answer& a) {
-  out << "configured " << a.configured << " finished " << a.finished << " path " << a.path.size() << " cost bits "
-      << a.cost_bits << " open " << a.open << " closed " << a.closed << " pool " << a.pool_used;
+  out << "configured " << a.configured << " finished " << a.finished << " path " << a.path.size()
+      << " cost bits " << a.cost_bits << " open " << a.open << " closed " << a.closed << " pool "
+      << a.pool_used;
   return out;
 }
 
@@ -196,9 +199,10 @@ TEST(AStarDifferential, SmallGridsMatchThePlainStructures) {
   EXPECT_GT(seen.refused, 150);
   EXPECT_GT(seen.rescored, 3000);
   EXPECT_GT(seen.reopened, 300);
-  std::printf("small grids: %d problems, %d paths, %d without a path, %d invalid, %d refused, "
-              "%d rescored, %d reopened\n",
-              seen.problems, seen.paths, seen.no_path, seen.invalid, seen.refused, seen.rescored, seen.reopened);
+  std::printf(
+      "small grids: %d problems, %d paths, %d without a path, %d invalid, %d refused, "
+      "%d rescored, %d reopened\n",
+      seen.problems, seen.paths, seen.no_path, seen.invalid, seen.refused, seen.rescored, seen.reopened);
 }
 
 TEST(AStarDifferential, LargerGridsMatchThePlainStructures) {

@@ -41,7 +41,8 @@ Grid uniform(int width, int height, double cost = 1) {
 // The path of a finished search, start first.
 Cells path_of(const Planner& planner) {
   Cells cells;
-  for (const Node* n = planner.result(); n != nullptr; n = n->parent) cells.insert(cells.begin(), {n->x, n->y});
+  for (const Node* n = planner.result(); n != nullptr; n = n->parent)
+    cells.insert(cells.begin(), {n->x, n->y});
   return cells;
 }
 
@@ -65,14 +66,14 @@ TEST(PlannerConfigure, RefusesInvalidProblems) {
   const struct {
     int sx, sy, gx, gy;
   } cases[] = {
-      {1, 1, 1, 1},                                         // start equal to goal
+      {1, 1, 1, 1},                                              // start equal to goal
       {-1, 0, 2, 2}, {4, 0, 2, 2}, {0, -1, 2, 2}, {0, 3, 2, 2},  // start outside
       {0, 0, -1, 0}, {0, 0, 4, 0}, {0, 0, 0, -1}, {0, 0, 0, 3},  // goal outside
   };
   for (const auto& c : cases) {
     AStarPlanner planner;
-    EXPECT_FALSE(planner.configure(g.setup(c.sx, c.sy, c.gx, c.gy))) << c.sx << "," << c.sy << " " << c.gx << ","
-                                                                     << c.gy;
+    EXPECT_FALSE(planner.configure(g.setup(c.sx, c.sy, c.gx, c.gy)))
+        << c.sx << "," << c.sy << " " << c.gx << "," << c.gy;
   }
 }
 
@@ -159,9 +160,7 @@ TEST(PlannerConfigure, SizesThePoolAndTheListsFromTheGridOrTheLimits) {
 
 TEST(PlannerConfigure, HashBitsGiveTheBucketCount) {
   Grid g = uniform(3, 3);
-  const struct {
-    std::uint32_t bits, buckets;
-  } cases[] = {{0, 1}, {8, 256}, {9, 256}, {30, 1u << 24}};
+  const struct { std::uint32_t bits, buckets; } cases[] = {{0, 1}, {8, 256}, {9, 256}, {30, 1u << 24}};
   for (const auto& c : cases) {
     AStarPlanner planner;
     PlannerSetup s = g.setup(0, 0, 2, 2);
@@ -224,9 +223,11 @@ TEST(AStarSearch, ImpassableStartStillLeadsOut) {
 
 TEST(AStarSearch, DiagonalStepsWhenAllowed) {
   // A wall with one gap that only a diagonal step passes.
-  Grid g{3, 3, {1, 0, 1,  //
-                0, 1, 1,  //
-                1, 1, 1}};
+  Grid g{3,
+         3,
+         {1, 0, 1,  //
+          0, 1, 1,  //
+          1, 1, 1}};
   AStarPlanner planner;
   PlannerSetup s = g.setup(0, 0, 2, 2);
   EXPECT_TRUE(solve(planner, s));
@@ -269,8 +270,10 @@ TEST(AStarSearch, EqualScoresLeaveInTheOrderTheyCame) {
 TEST(AStarSearch, WeightOneHeadsForTheGoalByDistance) {
   // A dear corridor straight on and a cheap detour: weight 0 takes the
   // detour, weight 1 ignores costs and goes straight.
-  Grid g{5, 2, {1, 9, 9, 9, 1,  //
-                1, 1, 1, 1, 1}};
+  Grid g{5,
+         2,
+         {1, 9, 9, 9, 1,  //
+          1, 1, 1, 1, 1}};
   AStarPlanner planner;
   ASSERT_TRUE(solve(planner, g.setup(0, 0, 4, 0, 0)));
   EXPECT_EQ(planner.path_length(), 7);

@@ -72,11 +72,10 @@ TEST(GridPath, InvalidProblemsReturnZeroAndLeaveThePathAlone) {
     NumberArray* map;
     int sx, sy, gx, gy;
   } cases[] = {
-      {&map, 1, 1, 1, 1},      // start equal to goal
-      {&map, -1, 0, 2, 1},     // start outside
-      {&map, 0, 0, 3, 0},      // goal outside
-      {&map, 0, 0, 0, 2},
-      {&blocked, 0, 0, 2, 1},  // no positive cost
+      {&map, 1, 1, 1, 1},                           // start equal to goal
+      {&map, -1, 0, 2, 1},                          // start outside
+      {&map, 0, 0, 3, 0},                           // goal outside
+      {&map, 0, 0, 0, 2},  {&blocked, 0, 0, 2, 1},  // no positive cost
   };
   for (const auto& c : cases) {
     IntArray path = filled_path();

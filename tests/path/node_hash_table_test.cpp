@@ -36,7 +36,8 @@ TEST_F(ClosedSet, StartsWithOneBucket) {
 TEST_F(ClosedSet, BitsRoundDownToEvenAndStopAt24) {
   const struct {
     std::uint32_t asked, bits;
-  } cases[] = {{0, 0}, {1, 0}, {2, 2}, {7, 6}, {8, 8}, {9, 8}, {23, 22}, {24, 24}, {25, 24}, {30, 24}, {99, 24}};
+  } cases[] = {{0, 0},   {1, 0},   {2, 2},   {7, 6},   {8, 8},  {9, 8},
+               {23, 22}, {24, 24}, {25, 24}, {30, 24}, {99, 24}};
   for (const auto& c : cases) {
     NodeHashTable table;
     table.set_bits(c.asked);

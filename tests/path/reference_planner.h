@@ -188,8 +188,8 @@ class RefPlanner {
     open_.reset(s.open_capacity != 0 ? s.open_capacity : static_cast<std::uint32_t>(cells));
     closed_.set_bits(s.hash_bits);
     weight_ = s.heuristic_weight >= 1 || std::isnan(s.heuristic_weight) ? 1.0f
-              : s.heuristic_weight < 0                                   ? 0.0f
-                                                                         : s.heuristic_weight;
+              : s.heuristic_weight < 0                                  ? 0.0f
+                                                                        : s.heuristic_weight;
     result_ = nullptr;
     return true;
   }

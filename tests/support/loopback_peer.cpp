@@ -159,7 +159,9 @@ std::string LoopbackPeer::receive_from(NetAddress* sender, int timeout_ms) {
   return bytes;
 }
 
-bool LoopbackPeer::has_data(int timeout_ms) { return valid() && sys().wait_readable(socket_, timeout_ms) > 0; }
+bool LoopbackPeer::has_data(int timeout_ms) {
+  return valid() && sys().wait_readable(socket_, timeout_ms) > 0;
+}
 
 bool LoopbackPeer::sees_close(int timeout_ms) {
   if (!valid() || sys().wait_readable(socket_, timeout_ms) <= 0) return false;

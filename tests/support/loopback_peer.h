@@ -44,13 +44,13 @@ class LoopbackPeer {
   ~LoopbackPeer();
 
   bool valid() const { return socket_ != platform::kNoSocket; }
-  int port() const;                      // the local port
-  NetAddress address() const;            // the local address (loopback and port)
+  int port() const;            // the local port
+  NetAddress address() const;  // the local address (loopback and port)
 
   // A listener's next connection; an invalid peer when none comes in time.
   LoopbackPeer accept(int timeout_ms = kWaitMs);
 
-  bool send_all(const std::string& bytes);                      // TCP
+  bool send_all(const std::string& bytes);                       // TCP
   bool send_to(const std::string& bytes, const NetAddress& to);  // UDP
   // Up to max bytes of what arrives first; empty when nothing comes in time
   // or the other side closed.

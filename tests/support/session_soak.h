@@ -35,16 +35,16 @@
 namespace zbx::test {
 
 struct SoakFigures {
-  long long sent = 0;        // messages the clients sent
-  long long expected = 0;    // deliveries the plan asks for
-  long long delivered = 0;   // deliveries that came
+  long long sent = 0;          // messages the clients sent
+  long long expected = 0;      // deliveries the plan asks for
+  long long delivered = 0;     // deliveries that came
   long long out_of_order = 0;  // deliveries whose number was not above the sender's last one
-  long long foreign = 0;     // deliveries nobody planned (wrong receiver, bad text)
-  double seconds = 0;        // from the first send to the last delivery
-  double per_second = 0;     // deliveries per second
-  double p50_us = 0;         // delivery time, median
-  double p99_us = 0;         // delivery time, 99th percentile
-  std::string problem;       // empty when every client joined and the run ended in time
+  long long foreign = 0;       // deliveries nobody planned (wrong receiver, bad text)
+  double seconds = 0;          // from the first send to the last delivery
+  double per_second = 0;       // deliveries per second
+  double p50_us = 0;           // delivery time, median
+  double p99_us = 0;           // delivery time, 99th percentile
+  std::string problem;         // empty when every client joined and the run ended in time
   bool ok() const { return problem.empty() && delivered == expected && out_of_order == 0 && foreign == 0; }
 };
 
@@ -126,8 +126,8 @@ inline void check(Client& c, bool is_data, const char* text, int clients, std::i
   int sender = -1;
   int number = -1;
   long long sent_ns = 0;
-  if (!is_data || std::sscanf(text, "%d %d %lld", &sender, &number, &sent_ns) != 3 ||
-      sender < 0 || sender >= clients) {
+  if (!is_data || std::sscanf(text, "%d %d %lld", &sender, &number, &sent_ns) != 3 || sender < 0 ||
+      sender >= clients) {
     ++c.foreign;
     return;
   }
@@ -158,14 +158,16 @@ inline void read_all(Client& c, int clients, const std::atomic<bool>& stop) {
     if (n <= 0) break;  // closed: the run's time is up (the slot blocks, so -2 never comes)
     c.reader.commit(n);
     const std::int64_t arrived = now_ns();
-    while (c.reader.take(m) == WireReader::kMessage) check(c, m.type == kMessageData, m.payload, clients, arrived);
+    while (c.reader.take(m) == WireReader::kMessage)
+      check(c, m.type == kMessageData, m.payload, clients, arrived);
   }
   c.done = true;
 }
 
 inline double percentile_us(std::vector<std::int64_t>& values, double fraction) {
   if (values.empty()) return 0;
-  const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
+  const std::size_t at =
+      std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
   return static_cast<double>(values[at]) / 1000.0;
 }
@@ -175,7 +177,8 @@ inline double percentile_us(std::vector<std::int64_t>& values, double fraction) 
 // Run the soak against the session hosted on port (the socket layer started).
 // Every broadcast_every-th message of a client goes to all, the others to a
 // random other client.
-inline SoakFigures run_session_soak(int port, int clients, int messages, int broadcast_every, int time_limit_ms) {
+inline SoakFigures run_session_soak(int port, int clients, int messages, int broadcast_every,
+                                    int time_limit_ms) {
   using namespace soak_detail;
   SoakFigures figures;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(time_limit_ms);
@@ -216,7 +219,8 @@ inline SoakFigures run_session_soak(int port, int clients, int messages, int bro
         for (int k = 0; k < messages; ++k) {
           const int to = plan[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
           char text[64];
-          const int n = std::snprintf(text, sizeof text, "%d %d %lld", i, k, static_cast<long long>(now_ns()));
+          const int n =
+              std::snprintf(text, sizeof text, "%d %d %lld", i, k, static_cast<long long>(now_ns()));
           const std::uint16_t target = to < 0 ? kToEveryone : all[static_cast<std::size_t>(to)]->id;
           if (c.local) {
             if (message_send(c.id, to < 0 ? 0 : target, RtString(text)) != 1) break;

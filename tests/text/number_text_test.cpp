@@ -373,7 +373,8 @@ TEST(NumberText, TextToRealWithLongDigitsAndLongExponents) {
       {"0." + std::string(900, '0'), 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(text_to_real(c.text.c_str()), c.value) << c.text.substr(0, 20) << "... (" << c.text.size() << " bytes)";
+    EXPECT_EQ(text_to_real(c.text.c_str()), c.value)
+        << c.text.substr(0, 20) << "... (" << c.text.size() << " bytes)";
   }
 }
 

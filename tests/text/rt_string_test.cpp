@@ -69,8 +69,9 @@ TEST(RtString, EachThreadConvertsIntoItsOwnWideBuffer) {
 // ((n + 1) & ~15) + 16. For n = 63 that is 80: the block always has spare room
 // past the terminator once n + 1 reaches a multiple of 16.
 TEST(RtString, ReserveFollowsTheSixteenByteRule) {
-  const struct { std::uint32_t n, capacity; } cases[] = {
-      {0, 16}, {14, 16}, {15, 32}, {47, 64}, {63, 80}, {1024, 1040}};
+  const struct {
+    std::uint32_t n, capacity;
+  } cases[] = {{0, 16}, {14, 16}, {15, 32}, {47, 64}, {63, 80}, {1024, 1040}};
   for (auto c : cases) {
     RtString s;
     s.reserve(c.n, false);
@@ -79,8 +80,10 @@ TEST(RtString, ReserveFollowsTheSixteenByteRule) {
 }
 
 TEST(RtString, ConstructionCapacities) {
-  const struct { const char* text; std::uint32_t capacity; } cases[] = {
-      {"abc", 16}, {"123456789012345", 32}, {"1234567890123456", 32}};
+  const struct {
+    const char* text;
+    std::uint32_t capacity;
+  } cases[] = {{"abc", 16}, {"123456789012345", 32}, {"1234567890123456", 32}};
   for (auto c : cases) {
     RtString s(c.text);
     EXPECT_EQ(s.capacity(), c.capacity) << c.text;

@@ -29,7 +29,7 @@ TEST(Mid, CutsAtBothEndsOfTheText) {
     std::int32_t start, count;
     const char* expected;
   };
-  const Case cases[] = {{2, 3, "cde"}, {2, -1, "cdef"}, {6, 1, ""},      {-1, 2, ""}, {2, 100, "cdef"},
+  const Case cases[] = {{2, 3, "cde"}, {2, -1, "cdef"}, {6, 1, ""},        {-1, 2, ""}, {2, 100, "cdef"},
                         {0, 0, ""},    {5, 1, "f"},     {0, -7, "abcdef"}, {7, -1, ""}};
   const RtString text("abcdef");
   for (const Case& c : cases) {
@@ -57,9 +57,9 @@ TEST(Trim, DropsMembersOfTheSetAtOneEnd) {
   };
   const Case cases[] = {
       {"x  ", " ", "x  ", "x"},
-      {"x  ", "", "x  ", "x  "},        // an empty set trims nothing
+      {"x  ", "", "x  ", "x  "},  // an empty set trims nothing
       {"  x  ", " ", "x  ", "  x"},
-      {"    ", " ", "", ""},            // every byte in the set
+      {"    ", " ", "", ""},  // every byte in the set
       {"", " ", "", ""},
       {"\t\r\nab\r\n", "\n\r\t", "ab\r\n", "\t\r\nab"},
       {"abcxcba", "cab", "xcba", "abcx"},  // order and repeats do not matter
@@ -86,13 +86,9 @@ TEST(TrimControlRight, DropsTrailingControlBytesOnly) {
     std::string expected;
   };
   const Case cases[] = {
-      {"line\r\n", "line"},
-      {"tab\t ", "tab\t "},      // a space stops it
-      {"x\x1f\x01", "x"},
-      {std::string("z\0\0", 3), "z"},
-      {"\r\n", ""},
-      {"", ""},
-      {"\xe9\n", "\xe9"},        // 233 is not a control byte
+      {"line\r\n", "line"}, {"tab\t ", "tab\t "},  // a space stops it
+      {"x\x1f\x01", "x"},   {std::string("z\0\0", 3), "z"}, {"\r\n", ""}, {"", ""},
+      {"\xe9\n", "\xe9"},  // 233 is not a control byte
       {"a\nb", "a\nb"},
   };
   for (const Case& c : cases) {

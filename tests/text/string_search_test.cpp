@@ -33,14 +33,15 @@ struct SearchCase {
 
 TEST(Find, FirstOccurrenceAtOrAfterStart) {
   const SearchCase cases[] = {
-      {"abcb", "b", 0, 1},   {"abcb", "b", 2, 3},     {"abcb", "b", 4, -1},  {"abcb", "b", 99, -1},
-      {"abcb", "", 0, -1},   {"", "", 0, -1},         {"", "a", 0, -1},      {"abcb", "cb", 0, 2},
+      {"abcb", "b", 0, 1},    {"abcb", "b", 2, 3},      {"abcb", "b", 4, -1},  {"abcb", "b", 99, -1},
+      {"abcb", "", 0, -1},    {"", "", 0, -1},          {"", "a", 0, -1},      {"abcb", "cb", 0, 2},
       {"abcb", "abcb", 0, 0}, {"abcb", "abcbx", 0, -1}, {"abcb", "bcb", 1, 1}, {"abcb", "bcb", 2, -1},
-      {"aaaa", "aa", 1, 1},  {"abcb", "b", -5, 1},    // a negative start counts as 0
+      {"aaaa", "aa", 1, 1},   {"abcb", "b", -5, 1},  // a negative start counts as 0
   };
   auto search = [](const auto& t, const auto& n, std::int32_t s) { return find(t, n, s); };
   for (const SearchCase& c : cases)
-    EXPECT_EQ(all_four(c.text, c.needle, c.start, search), c.expected) << c.text << " / " << c.needle << " @" << c.start;
+    EXPECT_EQ(all_four(c.text, c.needle, c.start, search), c.expected)
+        << c.text << " / " << c.needle << " @" << c.start;
 }
 
 TEST(Find, NullCTextIsEmpty) {
@@ -61,14 +62,15 @@ TEST(Find, StringOperandsKeepZeroBytes) {
 
 TEST(FindLast, LastOccurrenceAtOrBeforeStart) {
   const SearchCase cases[] = {
-      {"abcb", "b", -1, 3},  {"abcb", "b", 2, 1},   {"abcb", "b", 0, -1},  {"abcb", "b", 100, 3},
-      {"aaa", "aa", -1, 1},  {"aaa", "aa", 0, 0},   {"aaa", "aaaa", -1, -1}, {"abcb", "", -1, -1},
-      {"", "a", -1, -1},     {"abab", "ab", 1, 0},  {"abab", "ab", 2, 2},  {"abab", "ab", 3, 2},
-      {"x", "x", -1, 0},     {"abc", "abc", 0, 0},
+      {"abcb", "b", -1, 3}, {"abcb", "b", 2, 1},  {"abcb", "b", 0, -1},    {"abcb", "b", 100, 3},
+      {"aaa", "aa", -1, 1}, {"aaa", "aa", 0, 0},  {"aaa", "aaaa", -1, -1}, {"abcb", "", -1, -1},
+      {"", "a", -1, -1},    {"abab", "ab", 1, 0}, {"abab", "ab", 2, 2},    {"abab", "ab", 3, 2},
+      {"x", "x", -1, 0},    {"abc", "abc", 0, 0},
   };
   auto search = [](const auto& t, const auto& n, std::int32_t s) { return find_last(t, n, s); };
   for (const SearchCase& c : cases)
-    EXPECT_EQ(all_four(c.text, c.needle, c.start, search), c.expected) << c.text << " / " << c.needle << " @" << c.start;
+    EXPECT_EQ(all_four(c.text, c.needle, c.start, search), c.expected)
+        << c.text << " / " << c.needle << " @" << c.start;
 }
 
 TEST(FindBytes, EdgeCases) {
@@ -171,7 +173,8 @@ TEST(FindBytes, AgreesWithStandardSearchForShortNeedlesInLongHaystacks) {
     for (std::size_t length = 3; length <= 16; ++length) {
       for (int round = 0; round < 6; ++round) {
         std::string needle = text.substr(random() % (text.size() - length), length);
-        if (round % 2 == 0) needle[random() % length] = static_cast<char>(1 + random() % alphabet);  // maybe absent
+        if (round % 2 == 0)
+          needle[random() % length] = static_cast<char>(1 + random() % alphabet);  // maybe absent
         std::vector<char> exact_needle(needle.begin(), needle.end());
         const std::size_t expected = text.find(needle);
         ASSERT_EQ(find_bytes(haystack.data(), static_cast<std::int32_t>(haystack.size()), exact_needle.data(),
@@ -224,13 +227,16 @@ TEST(ByteSets, FirstOfAndFirstNotOf) {
   EXPECT_EQ(find_first_not_of(text, ""), text);
   EXPECT_EQ(find_first_not_of("", ""), nullptr);
   EXPECT_EQ(find_first_not_of(nullptr, " "), nullptr);
-  const char* high = "a\xe9" "b";
+  const char* high =
+      "a\xe9"
+      "b";
   EXPECT_EQ(find_first_of(high, "\xe9"), high + 1);
   EXPECT_EQ(find_first_not_of(high, "a\xe9"), high + 2);
 }
 
 // The rule as stated, step by step, to hold the one-pass version against.
-std::string replace_by_the_rule(std::string result, const std::string& search, const std::string& replacement) {
+std::string replace_by_the_rule(std::string result, const std::string& search,
+                                const std::string& replacement) {
   if (search.empty()) return result;
   std::size_t c = 0;
   while (c < result.size()) {
@@ -251,20 +257,17 @@ TEST(ReplaceAll, WorkedCases) {
   };
   const Case cases[] = {
       {"aaa", "a", "xa", "xaxaxa"},  // never searches an inserted replacement
-      {"zabcabc", "abc", "x", "zxx"},
-      {"aabb", "ab", "a", "aab"},
-      {"abc", "", "x", "abc"},       // empty search: a copy
-      {"abc", "b", "", "ac"},
-      {"abc", "b", "B", "aBc"},      // one byte for one byte
-      {"a\\b\\c", "\\", "/", "a/b/c"},
-      {"abcabc", "bc", "XY", "aXYaXY"},
-      {"abc", "abcd", "x", "abc"},
-      {"", "a", "b", ""},
+      {"zabcabc", "abc", "x", "zxx"},  {"aabb", "ab", "a", "aab"},
+      {"abc", "", "x", "abc"},                                    // empty search: a copy
+      {"abc", "b", "", "ac"},          {"abc", "b", "B", "aBc"},  // one byte for one byte
+      {"a\\b\\c", "\\", "/", "a/b/c"}, {"abcabc", "bc", "XY", "aXYaXY"},
+      {"abc", "abcd", "x", "abc"},     {"", "a", "b", ""},
       {"aaaa", "aa", "a", "aa"},
   };
   for (const Case& c : cases) {
     RtString out("old content");
-    EXPECT_EQ(text_of(replace_all(out, RtString(c.text), RtString(c.search), RtString(c.replacement))), c.expected)
+    EXPECT_EQ(text_of(replace_all(out, RtString(c.text), RtString(c.search), RtString(c.replacement))),
+              c.expected)
         << c.text;
     EXPECT_EQ(replace_by_the_rule(c.text, c.search, c.replacement), c.expected) << c.text;
   }
@@ -288,7 +291,8 @@ TEST(ReplaceAll, AgreesWithTheRuleOnRandomTexts) {
     for (std::size_t i = random() % 4; i > 0; --i) replacement += static_cast<char>('a' + random() % 3);
     RtString out;
     replace_all(out, RtString(text.c_str()), RtString(search.c_str()), RtString(replacement.c_str()));
-    ASSERT_EQ(text_of(out), replace_by_the_rule(text, search, replacement)) << text << " " << search << " " << replacement;
+    ASSERT_EQ(text_of(out), replace_by_the_rule(text, search, replacement))
+        << text << " " << search << " " << replacement;
   }
 }
 

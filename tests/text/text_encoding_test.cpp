@@ -33,8 +33,14 @@ TEST(HexPairValue, ReadsAnyTwoCharacters) {
     char high, low;
     int value;
   };
-  const Case cases[] = {{'0', '0', 0},   {'f', 'f', 255}, {'F', 'f', 255}, {'e', '9', 233}, {'A', '0', 160},
-                        {'7', 'e', 126}, {'z', '1', (122 * 16 + 1) & 255}, {'0', 'g', 'g'}};
+  const Case cases[] = {{'0', '0', 0},
+                        {'f', 'f', 255},
+                        {'F', 'f', 255},
+                        {'e', '9', 233},
+                        {'A', '0', 160},
+                        {'7', 'e', 126},
+                        {'z', '1', (122 * 16 + 1) & 255},
+                        {'0', 'g', 'g'}};
   for (const Case& c : cases) EXPECT_EQ(hex_pair_value(c.high, c.low), c.value) << c.high << c.low;
 }
 
@@ -65,18 +71,10 @@ TEST(UrlDecode, TurnsEscapesAndPlusBackIntoBytes) {
     std::string decoded;
   };
   const Case cases[] = {
-      {"%c3%a9", "\xe9"},
-      {"%C3%A9", "\xe9"},
-      {"a+b", "a b"},
-      {"%zz1", "z1"},
-      {"%4z1", "z1"},
-      {"a%", "a"},      // a '%' at the end goes alone
-      {"a%4", "a"},
-      {"%41%42", "AB"},
-      {"%2b+", "+ "},
-      {"%00x", std::string("\0x", 2)},
-      {"plain", "plain"},
-      {"", ""},
+      {"%c3%a9", "\xe9"}, {"%C3%A9", "\xe9"}, {"a+b", "a b"}, {"%zz1", "z1"},
+      {"%4z1", "z1"},     {"a%", "a"},  // a '%' at the end goes alone
+      {"a%4", "a"},       {"%41%42", "AB"},   {"%2b+", "+ "}, {"%00x", std::string("\0x", 2)},
+      {"plain", "plain"}, {"", ""},
   };
   for (const Case& c : cases) {
     RtString out("old");
@@ -101,15 +99,19 @@ TEST(Utf8ToBytes, KeepsTheLowByteOfEachCharacter) {
   };
   const Case cases[] = {
       {"abc", "abc"},
-      {"caf\xc3\xa9", "caf\xe9"},              // two bytes: the low eight bits of U+00E9
-      {"\xc4\x80", std::string("\0", 1)},      // U+0100 keeps only its low byte
-      {"\xe2\x82\xac!", "\xac!"},              // three bytes: U+20AC gives 0xAC
-      {"\xf0\x9f\x98\x80", "\xb0"},            // four bytes: ((0x98 * 64) | 0x00) - 0x50 modulo 256
-      {"\xf0\x90\x80\x81", "\xb1"},            // ((0x80 * 64) | 0x01) - 0x50 modulo 256
-      {"a\x80" "b", "ab"},                      // a stray continuation byte goes
-      {"ab\xc3", "ab"},                         // a sequence cut off by the end goes
-      {"\xe2\x82", ""},                         // its lead byte and the stray continuation both go
-      {"\xf8\xff" "x", "x"},
+      {"caf\xc3\xa9", "caf\xe9"},          // two bytes: the low eight bits of U+00E9
+      {"\xc4\x80", std::string("\0", 1)},  // U+0100 keeps only its low byte
+      {"\xe2\x82\xac!", "\xac!"},          // three bytes: U+20AC gives 0xAC
+      {"\xf0\x9f\x98\x80", "\xb0"},        // four bytes: ((0x98 * 64) | 0x00) - 0x50 modulo 256
+      {"\xf0\x90\x80\x81", "\xb1"},        // ((0x80 * 64) | 0x01) - 0x50 modulo 256
+      {"a\x80"
+       "b",
+       "ab"},            // a stray continuation byte goes
+      {"ab\xc3", "ab"},  // a sequence cut off by the end goes
+      {"\xe2\x82", ""},  // its lead byte and the stray continuation both go
+      {"\xf8\xff"
+       "x",
+       "x"},
       {"", ""},
   };
   for (const Case& c : cases) {

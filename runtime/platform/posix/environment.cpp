@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-
 extern char** environ;
 
 namespace zbx::platform {

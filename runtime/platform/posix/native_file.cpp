@@ -125,8 +125,8 @@ bool handle_last_write_time(NativeHandle handle, std::uint64_t* time_100ns) {
   const std::int64_t seconds_1601_to_1970 = 11644473600LL;
   std::int64_t seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) + seconds_1601_to_1970;
   if (seconds < 0) return false;
-  *time_100ns = static_cast<std::uint64_t>(seconds) * 10000000u +
-                static_cast<std::uint64_t>(st.st_mtim.tv_nsec / 100);
+  *time_100ns =
+      static_cast<std::uint64_t>(seconds) * 10000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec / 100);
   return true;
 }
 

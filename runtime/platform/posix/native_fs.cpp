@@ -23,8 +23,7 @@ bool make_private_directory(const char* path) {
   // Made just now or found: either way it must be ours alone. Another user
   // may have made it first (in a shared folder) to plant files in it.
   struct stat st;
-  return lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & 077) == 0;
+  return lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
 namespace {

@@ -69,11 +69,12 @@ FirstWord first_word(const char* p, std::string& word) {
 
 bool is_shell_word(const std::string& word) {
   static const char* const words[] = {
-      ".", ":", "[", "!", "{", "}", "alias", "bg", "break", "case", "cd", "command", "continue",
-      "do", "done", "echo", "elif", "else", "esac", "eval", "exec", "exit", "export", "false",
-      "fc", "fg", "fi", "for", "getopts", "hash", "if", "in", "jobs", "kill", "local", "printf",
-      "pwd", "read", "readonly", "return", "set", "shift", "test", "then", "times", "trap", "true",
-      "type", "ulimit", "umask", "unalias", "unset", "until", "wait", "while"};
+      ".",       ":",       "[",        "!",     "{",     "}",      "alias", "bg",   "break",    "case",
+      "cd",      "command", "continue", "do",    "done",  "echo",   "elif",  "else", "esac",     "eval",
+      "exec",    "exit",    "export",   "false", "fc",    "fg",     "fi",    "for",  "getopts",  "hash",
+      "if",      "in",      "jobs",     "kill",  "local", "printf", "pwd",   "read", "readonly", "return",
+      "set",     "shift",   "test",     "then",  "times", "trap",   "true",  "type", "ulimit",   "umask",
+      "unalias", "unset",   "until",    "wait",  "while"};
   for (const char* w : words)
     if (word == w) return true;
   return false;
@@ -171,9 +172,12 @@ bool wait_for(pid_t pid, std::uint32_t& code) {
     r = waitpid(pid, &status, 0);
   } while (r < 0 && errno == EINTR);
   if (r != pid) return false;
-  if (WIFEXITED(status)) code = static_cast<std::uint32_t>(WEXITSTATUS(status));
-  else if (WIFSIGNALED(status)) code = 128u + static_cast<std::uint32_t>(WTERMSIG(status));
-  else code = 0;
+  if (WIFEXITED(status))
+    code = static_cast<std::uint32_t>(WEXITSTATUS(status));
+  else if (WIFSIGNALED(status))
+    code = 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+  else
+    code = 0;
   return true;
 }
 

@@ -11,8 +11,8 @@ namespace zbx::platform::detail {
 namespace {
 
 struct ErrorPair {
-  int system;    // errno or EAI_* value
-  int windows;   // the Windows Sockets code
+  int system;   // errno or EAI_* value
+  int windows;  // the Windows Sockets code
 };
 
 // First match wins in both directions, so where two errno values share a

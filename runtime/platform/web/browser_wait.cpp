@@ -6,7 +6,7 @@
 #include <cerrno>
 
 // The Asyncify runtime is in the page's script only when the program was linked with it.
-EM_JS(int, zbx_asyncify_linked, (), { return typeof Asyncify === 'object' ? 1 : 0; });
+EM_JS(int, zbx_asyncify_linked, (), { return typeof Asyncify == = 'object' ? 1 : 0; });
 
 EM_JS(void, zbx_warn_page_held, (), {
   console.warn('Zembrix: this program was linked without -sASYNCIFY: while it waits it holds the browser, ' +

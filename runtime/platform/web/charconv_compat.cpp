@@ -32,7 +32,8 @@ from_chars_result from_chars(const char* first, const char* last, double& value,
   std::size_t used = static_cast<std::size_t>(end - text.c_str());
   if (used == 0) return {first, errc::invalid_argument};
   // strtod flags denormal results too; only what does not fit is out of range.
-  if (errno == ERANGE && (std::isinf(parsed) || parsed == 0.0)) return {first + used, errc::result_out_of_range};
+  if (errno == ERANGE && (std::isinf(parsed) || parsed == 0.0))
+    return {first + used, errc::result_out_of_range};
   value = parsed;
   return {first + used, errc()};
 }

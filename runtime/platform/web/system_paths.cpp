@@ -3,7 +3,6 @@
 // folder as it stands.
 #include "runtime/platform/system_paths.h"
 
-
 #include <string>
 
 namespace zbx::platform {

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-
 namespace zbx::platform {
 
 std::vector<std::string> environment_entries() {

@@ -2,6 +2,7 @@
 
 // clang-format off
 #include <windows.h>
+
 #include <commdlg.h>  // after windows.h, which it needs
 // clang-format on
 

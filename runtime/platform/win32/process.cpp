@@ -1,7 +1,8 @@
 #include "runtime/platform/process.h"
 
 #include <windows.h>
-#include <shellapi.h>
+
+#include <shellapi.h>  // after windows.h, which it needs
 
 namespace zbx::platform {
 
@@ -26,8 +27,8 @@ ProcessHandle start_process(char* command_line, WindowShow show) {
   startup.wShowWindow = show_command(show);
   PROCESS_INFORMATION info;
   ZeroMemory(&info, sizeof info);
-  if (!CreateProcessA(nullptr, command_line, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                      nullptr, &startup, &info))
+  if (!CreateProcessA(nullptr, command_line, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                      &startup, &info))
     return nullptr;
   CloseHandle(info.hThread);  // only the process is of interest
   return info.hProcess;

@@ -2,8 +2,9 @@
 // WSAGetLastError, so errors pass through as they are.
 #include "runtime/platform/socket_calls.h"
 
-#include <winsock2.h>
+#include <winsock2.h>  // before windows.h, which would bring the old sockets header
 #include <ws2tcpip.h>
+
 #include <mswsock.h>
 #include <windows.h>
 
@@ -111,11 +112,13 @@ int win_set_reuse_address(SocketHandle socket) {
   // a port in use answers 10048, as on posix.
   if (type == SOCK_STREAM) return 0;
   BOOL on = TRUE;
-  return answer(::setsockopt(win_of(socket), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on));
+  return answer(
+      ::setsockopt(win_of(socket), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on));
 }
 
 int win_set_broadcast(SocketHandle socket, const void* value, int size) {
-  return answer(::setsockopt(win_of(socket), SOL_SOCKET, SO_BROADCAST, static_cast<const char*>(value), size));
+  return answer(
+      ::setsockopt(win_of(socket), SOL_SOCKET, SO_BROADCAST, static_cast<const char*>(value), size));
 }
 
 int win_set_blocking(SocketHandle socket, bool blocking) {
@@ -134,7 +137,8 @@ int win_bind(SocketHandle socket, const NetAddress& address) {
 int win_local_address(SocketHandle socket, NetAddress* out) {
   sockaddr_storage system{};
   int size = sizeof system;
-  if (::getsockname(win_of(socket), reinterpret_cast<sockaddr*>(&system), &size) == SOCKET_ERROR) return failure();
+  if (::getsockname(win_of(socket), reinterpret_cast<sockaddr*>(&system), &size) == SOCKET_ERROR)
+    return failure();
   *out = from_system(reinterpret_cast<sockaddr*>(&system));
   return 0;
 }
@@ -220,8 +224,8 @@ int win_receive(SocketHandle socket, void* buffer, int size) {
 int win_receive_from(SocketHandle socket, void* buffer, int size, NetAddress* sender) {
   sockaddr_storage system{};
   int system_size = sizeof system;
-  int got = ::recvfrom(win_of(socket), static_cast<char*>(buffer), size, 0, reinterpret_cast<sockaddr*>(&system),
-                       &system_size);
+  int got = ::recvfrom(win_of(socket), static_cast<char*>(buffer), size, 0,
+                       reinterpret_cast<sockaddr*>(&system), &system_size);
   if (got == SOCKET_ERROR) return failure();  // a cut datagram is WSAEMSGSIZE already
   *sender = from_system(reinterpret_cast<sockaddr*>(&system));
   return got;

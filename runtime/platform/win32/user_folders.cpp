@@ -1,7 +1,8 @@
 #include "runtime/platform/user_folders.h"
 
 #include <windows.h>
-#include <shlobj.h>
+
+#include <shlobj.h>  // after windows.h, which it needs
 
 namespace zbx::platform {
 

@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
   g_argc = argc;
   g_argv = argv;
   const char* appdata = std::getenv("ZBX_PROBE_APPDATA");
-  if (appdata != nullptr && *appdata != 0) zbx::platform::machine_calls().local_appdata_folder = appdata_stand_in;
+  if (appdata != nullptr && *appdata != 0)
+    zbx::platform::machine_calls().local_appdata_folder = appdata_stand_in;
   int plain = plain_helper();
   if (plain >= 0) return plain;
   return zbx::program_entry(argc, argv, {settings, probe_main, nullptr});

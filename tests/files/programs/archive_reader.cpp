@@ -31,8 +31,9 @@ void read_file(const char* name) {
     std::printf("%s: cannot read\n", name);
     return;
   }
-  std::printf("%s: %lld %08x\n", name, static_cast<long long>(bytes.size()),
-              fnv1a(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<std::int64_t>(bytes.size())));
+  std::printf(
+      "%s: %lld %08x\n", name, static_cast<long long>(bytes.size()),
+      fnv1a(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<std::int64_t>(bytes.size())));
 }
 
 void print_lines(const char* name) {

@@ -135,7 +135,8 @@ int read_text_from(const char* name) {
 int read_text() { return read_text_from(arg(2)); }
 
 int read_text_memory() {
-  std::shared_ptr<zbx::MemBlock> block = zbx::MemBlock::make({'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+  std::shared_ptr<zbx::MemBlock> block =
+      zbx::MemBlock::make({'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
   char name[zbx::kMemFileNameSize];
   zbx::mem_file_name(*block, name);
   return read_text_from(name);
