@@ -65,7 +65,7 @@ struct GroupWriter {
 
 // Eight bytes, the one at p lowest, whatever the machine's byte order
 // (compilers make this one load where the order allows).
-inline std::uint64_t load_word(const unsigned char* p) noexcept {
+[[maybe_unused]] inline std::uint64_t load_word(const unsigned char* p) noexcept {
   using W = std::uint64_t;
   return W(p[0]) | W(p[1]) << 8 | W(p[2]) << 16 | W(p[3]) << 24 | W(p[4]) << 32 | W(p[5]) << 40 |
          W(p[6]) << 48 | W(p[7]) << 56;
@@ -86,7 +86,7 @@ constexpr std::size_t kHashBits = 16;  // the match table holds the chain heads
 static_assert((std::size_t(1) << kHashBits) <= kCodecBuckets * kCodecBucketDepth,
               "heads fit the match table");
 
-inline unsigned trailing_zeros(std::uint64_t x) noexcept {  // 64 for 0
+[[maybe_unused]] inline unsigned trailing_zeros(std::uint64_t x) noexcept {  // 64 for 0
 #if defined(__GNUC__) || defined(__clang__)
   return x == 0 ? 64u : static_cast<unsigned>(__builtin_ctzll(x));
 #else
@@ -96,7 +96,7 @@ inline unsigned trailing_zeros(std::uint64_t x) noexcept {  // 64 for 0
 #endif
 }
 
-inline unsigned trailing_zeros32(std::uint32_t x) noexcept {  // x is not 0
+[[maybe_unused]] inline unsigned trailing_zeros32(std::uint32_t x) noexcept {  // x is not 0
 #if defined(__GNUC__) || defined(__clang__)
   return static_cast<unsigned>(__builtin_ctz(x));
 #else

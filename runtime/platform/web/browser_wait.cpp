@@ -6,13 +6,16 @@
 #include <cerrno>
 
 // The Asyncify runtime is in the page's script only when the program was linked with it.
-EM_JS(int, zbx_asyncify_linked, (), { return typeof Asyncify == = 'object' ? 1 : 0; });
+// JavaScript: the formatter would take its operators for C++ ones.
+// clang-format off
+EM_JS(int, zbx_asyncify_linked, (), { return typeof Asyncify === 'object' ? 1 : 0; });
 
 EM_JS(void, zbx_warn_page_held, (), {
   console.warn('Zembrix: this program was linked without -sASYNCIFY: while it waits it holds the browser, ' +
                'so the page will not stay responsive (no repaint, no keys, no timers) until it ends. ' +
                'Link it with -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536, as scripts/build_html5.sh does.');
 });
+// clang-format on
 
 namespace zbx::platform {
 

@@ -14,48 +14,30 @@
 
 #include "runtime/platform/web/browser_wait.h"
 
+// JavaScript: the formatter would take its operators for C++ ones.
+// clang-format off
 EM_JS(void, zbx_keys_listen, (), {
   if (Module.zbxKeys) return;
   var queue = Module.zbxKeys = [];
-  if (typeof window != = 'object') return;  // no page (Node.js): no keys
+  if (typeof window !== 'object') return;  // no page (Node.js): no keys
   var named = {
-    Enter : [13],
-    Backspace : [8],
-    Tab : [9],
-    Escape : [27],
-    ArrowUp : [ 224, 72 ],
-    ArrowDown : [ 224, 80 ],
-    ArrowLeft : [ 224, 75 ],
-    ArrowRight : [ 224, 77 ],
-    Home : [ 224, 71 ],
-    End : [ 224, 79 ],
-    PageUp : [ 224, 73 ],
-    PageDown : [ 224, 81 ],
-    Insert : [ 224, 82 ],
-    Delete : [ 224, 83 ],
-    F1 : [ 0, 59 ],
-    F2 : [ 0, 60 ],
-    F3 : [ 0, 61 ],
-    F4 : [ 0, 62 ],
-    F5 : [ 0, 63 ],
-    F6 : [ 0, 64 ],
-    F7 : [ 0, 65 ],
-    F8 : [ 0, 66 ],
-    F9 : [ 0, 67 ],
-    F10 : [ 0, 68 ],
-    F11 : [ 224, 133 ],
-    F12 : [ 224, 134 ]
+    Enter: [13], Backspace: [8], Tab: [9], Escape: [27],
+    ArrowUp: [224, 72], ArrowDown: [224, 80], ArrowLeft: [224, 75], ArrowRight: [224, 77],
+    Home: [224, 71], End: [224, 79], PageUp: [224, 73], PageDown: [224, 81],
+    Insert: [224, 82], Delete: [224, 83],
+    F1: [0, 59], F2: [0, 60], F3: [0, 61], F4: [0, 62], F5: [0, 63],
+    F6: [0, 64], F7: [0, 65], F8: [0, 66], F9: [0, 67], F10: [0, 68],
+    F11: [224, 133], F12: [224, 134]
   };
   // Code page 1252's characters from 0x80 to 0x9f; the rest up to 0xff are Latin-1's.
-  var cp1252 =
-      '\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\u008d\u017d\u008f' +
-      '\u0090\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\u009d\u017e\u0178';
+  var cp1252 = '\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\u008d\u017d\u008f' +
+               '\u0090\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\u009d\u017e\u0178';
   // The browser keeps reloading, full screen and its developer tools.
-  var browsers = {F5 : 1, F11 : 1, F12 : 1};
+  var browsers = { F5: 1, F11: 1, F12: 1 };
   function codes(event) {
     if (event.metaKey || event.isComposing) return null;
     if (Object.prototype.hasOwnProperty.call(named, event.key)) return named[event.key];
-    if (event.key.length != = 1) return null;  // a modifier, a dead key, a media key
+    if (event.key.length !== 1) return null;  // a modifier, a dead key, a media key
     var c = event.key.charCodeAt(0);
     if (event.ctrlKey && !event.altKey) {
       var letter = event.key.toLowerCase().charCodeAt(0);
@@ -69,24 +51,21 @@ EM_JS(void, zbx_keys_listen, (), {
   function inField(target) {
     if (!target || !target.tagName) return false;
     var tag = target.tagName.toLowerCase();
-    return tag == = 'input' || tag == = 'textarea' || tag == = 'select' || target.isContentEditable;
+    return tag === 'input' || tag === 'textarea' || tag === 'select' || target.isContentEditable;
   }
-  window.addEventListener(
-      'keydown',
-      function(event) {
-        if (inField(event.target)) return;
-        var taken = codes(event);
-        if (!taken) return;
-        if (queue.length + taken.length <= 256) queue.push.apply(queue, taken);
-        if (!browsers[event.key]) event.preventDefault();
-      },
-      true);
+  window.addEventListener('keydown', function (event) {
+    if (inField(event.target)) return;
+    var taken = codes(event);
+    if (!taken) return;
+    if (queue.length + taken.length <= 256) queue.push.apply(queue, taken);
+    if (!browsers[event.key]) event.preventDefault();
+  }, true);
 });
 
 EM_JS(int, zbx_keys_queued, (), { return Module.zbxKeys ? Module.zbxKeys.length : 0; });
 
-EM_JS(int, zbx_keys_next, (),
-      { return Module.zbxKeys && Module.zbxKeys.length ? Module.zbxKeys.shift() : -1; });
+EM_JS(int, zbx_keys_next, (), { return Module.zbxKeys && Module.zbxKeys.length ? Module.zbxKeys.shift() : -1; });
+// clang-format on
 
 namespace zbx::platform {
 
