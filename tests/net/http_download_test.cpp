@@ -188,7 +188,7 @@ TEST_F(HttpDownload, AServerGoneQuietMidBodyEndsInFailureAfterTheBound) {
   EXPECT_EQ(download_file(server.port(), "/", 400), 0);
   const auto waited =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(waited, 400);
+  EXPECT_GE(waited, 390);   // the bound, within the rounding of the two clocks' milliseconds
   EXPECT_LT(waited, 7000);  // the bound ended it, not the server
   EXPECT_EQ(last_socket_error(), kSocketTimedOut);
   EXPECT_EQ(stored(), "first part");

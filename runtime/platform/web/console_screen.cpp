@@ -10,8 +10,8 @@
 EM_JS(int, zbx_clear_output, (), {
   var output = typeof document === 'object' ? document.getElementById('output') : null;
   if (!output) return -1;  // no output area: what system answers when no command can run
-  if (output.tagName && output.tagName.toLowerCase() === 'textarea') output.value = '';
-  else output.textContent = '';
+  if (output.tagName && output.tagName.toLowerCase() === 'textarea') output.value = "";
+  else output.textContent = "";
   return 0;
 });
 // clang-format on
