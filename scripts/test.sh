@@ -125,9 +125,12 @@ probe_tsan() {
 }
 
 run_tests() {  # preset
-  local prefix=()
+  local prefix=() repeat=()
   [ "$1" = linux-tsan ] && prefix=("${tsan_prefix[@]}")
-  "${prefix[@]}" ctest --test-dir "$build/$1" -j "$jobs" --output-on-failure --no-tests=error
+  # Under a loaded Wine a process start now and then fails outright (run_program
+  # answers -1); a module that fails is run once more, and its first output stays in the log.
+  [ "$1" = windows ] && repeat=(--repeat until-pass:2)
+  "${prefix[@]}" ctest --test-dir "$build/$1" -j "$jobs" --output-on-failure --no-tests=error "${repeat[@]}"
 }
 
 # --- Windows under Wine ---------------------------------------------------------
