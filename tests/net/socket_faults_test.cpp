@@ -305,10 +305,10 @@ TEST_F(Names, TheListStopsBeforeItWouldPass2047Characters) {
 }
 
 TEST_F(Names, AnEmptyHostIsTheFirstLocalAddress) {
-  answers = {ipv4_address(192, 168, 7, 7, 0), ipv4_address(127, 0, 0, 1, 0)};
+  answers = {ipv4_address(127, 0, 0, 2, 0), ipv4_address(127, 0, 0, 1, 0)};
   const NetAddress taken = resolve_address("", 99);
-  EXPECT_STREQ(address_text(taken), "192.168.7.7");
-  EXPECT_EQ(asked_host, "192.168.7.7");
+  EXPECT_STREQ(address_text(taken), "127.0.0.2");
+  EXPECT_EQ(asked_host, "127.0.0.2");
   EXPECT_EQ(port_from_network(taken.port), 99);
 }
 
