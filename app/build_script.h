@@ -34,7 +34,7 @@ const char* compiler_call();
 std::string quote_script_argument(const std::string& argument);
 
 // The command line that runs the script at script_path (native form).
-//   win32: the path (in double quotes when it holds a blank). posix: /bin/sh and the quoted path.
+//   win32: the path (in double quotes when it holds a blank). posix: exec /bin/sh and the quoted path.
 std::string script_run_command(const std::string& script_path);
 
 // Whether the script folder is taken from the TEMP variable (win32) rather than

@@ -54,7 +54,13 @@ struct Sandbox {
     for (const char* folder : {"temp", "home/AppData/Roaming", "home/AppData/Local"})
       fs::create_directories(root / folder);
     std::ofstream(root / "sdk/emsdk_env.sh") << ":\n";
-    std::ofstream(root / "sdk/em++") << "#!/bin/sh\nexit 0\n";
+    // Writes the empty outputs pyrolan checks for before it distributes them.
+    std::ofstream(root / "sdk/em++") << "#!/bin/sh\n"
+                                        "while [ $# -gt 0 ]; do\n"
+                                        "  if [ \"$1\" = -o ]; then b=${2%.html}; : >\"$2\"; : >\"$b.js\"; : >\"$b.wasm\"; "
+                                        ": >\"$b.data\"; fi\n"
+                                        "  shift\n"
+                                        "done\n";
     fs::permissions(root / "sdk/em++", fs::perms::owner_all);
     const std::string r = root.string();
     env = {"PATH=/usr/bin:/bin",
@@ -91,7 +97,7 @@ void BM_ShellsOfTheBuild(benchmark::State& state) {
   Sandbox box;
   const std::string script = (box.root / "temp/script.sh").string();
   std::ofstream(script) << "'" << (box.root / "sdk/em++").string() << "' -O2\n";
-  for (auto _ : state) run("/bin/sh", {"-c", "/bin/sh '" + script + "'"}, box.env, box.root.string());
+  for (auto _ : state) run("/bin/sh", {"-c", "exec /bin/sh '" + script + "'"}, box.env, box.root.string());
 }
 
 void BM_BinTrue(benchmark::State& state) {

@@ -211,7 +211,13 @@ run_benchmarks() {
     [ -x "$bench" ] || continue
     found=1
     echo "--- $(basename "$bench")"
-    timeout 300 "$bench" --benchmark_min_time=0.01 </dev/null || return 1
+    # A benchmark that stops with an error still exits 0: its report says so.
+    timeout 300 "$bench" --benchmark_min_time=0.01 </dev/null 2>&1 | tee "$build/bench-brief.out"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
+    if grep -q "ERROR OCCURRED" "$build/bench-brief.out"; then
+      echo "$(basename "$bench"): a benchmark stopped with an error"
+      return 1
+    fi
   done
   [ "$found" -eq 1 ] || echo "no benchmarks"
 }

@@ -60,8 +60,10 @@ std::string quote_script_argument(const std::string& argument) {
   return argument;  // also the empty argument: it shows as an extra blank
 }
 
+// exec: the shell that runs the command becomes the script's shell instead
+// of starting one more process and waiting for it.
 std::string script_run_command(const std::string& script_path) {
-  return "/bin/sh " + single_quoted(script_path);
+  return "exec /bin/sh " + single_quoted(script_path);
 }
 
 const char* tool_file_name() { return "pyrolan"; }

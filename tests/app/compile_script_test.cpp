@@ -102,8 +102,8 @@ TEST(ScriptQuoting, RunCommandAndNames) {
     EXPECT_EQ(script_run_command("C:\\My Temp\\c.bat"), "\"C:\\My Temp\\c.bat\"");
     EXPECT_STREQ(tool_file_name(), "pyrolan.exe");
   } else {
-    EXPECT_EQ(script_run_command("/tmp/x/compile_html5.sh"), "/bin/sh '/tmp/x/compile_html5.sh'");
-    EXPECT_EQ(script_run_command("/tmp/it's/c.sh"), "/bin/sh '/tmp/it'\\''s/c.sh'");
+    EXPECT_EQ(script_run_command("/tmp/x/compile_html5.sh"), "exec /bin/sh '/tmp/x/compile_html5.sh'");
+    EXPECT_EQ(script_run_command("/tmp/it's/c.sh"), "exec /bin/sh '/tmp/it'\\''s/c.sh'");
     EXPECT_STREQ(tool_file_name(), "pyrolan");
   }
 }
