@@ -54,7 +54,7 @@ struct WorkerState {
   std::vector<int> closed;                         // host: connections that closed this cycle
   std::vector<Outgoing> outgoing;                  // sends of this cycle
   bool host_link_ended = false;
-  std::vector<unsigned char> received;             // one receive of a browser's connection
+  std::vector<unsigned char> received;  // one receive of a browser's connection
 };
 
 // --- reading -------------------------------------------------------------------------------
@@ -114,7 +114,8 @@ bool accept_one(WorkerState& w, int listen_slot) {
     close_slot(slot);
     return true;
   }
-  std::unique_ptr<Connection> link(new Connection{slot, WireReader(), Clock::now(), StreamKind::kUndecided, {}, {}});
+  std::unique_ptr<Connection> link(
+      new Connection{slot, WireReader(), Clock::now(), StreamKind::kUndecided, {}, {}});
   w.links.push_back(std::move(link));
   return true;
 }
@@ -153,13 +154,15 @@ ReadResult feed_browser(WorkerState& w, Connection& link, const void* bytes, int
 // limit, below the reader's capacity), a browser's into a new link.
 ReadResult read_first_bytes(WorkerState& w, Connection& link) {
   char bytes[kHandshakeLimit];
-  const int n = receive_bytes(link.slot, bytes, kHandshakeLimit - static_cast<int>(link.first_bytes.size()), 0);
+  const int n =
+      receive_bytes(link.slot, bytes, kHandshakeLimit - static_cast<int>(link.first_bytes.size()), 0);
   if (n == 0) return ReadResult::kClosed;
   if (n < 0) return ReadResult::kNothing;
   link.first_bytes.append(bytes, static_cast<std::size_t>(n));
   const std::string first = std::move(link.first_bytes);
   link.first_bytes.clear();
-  link.kind = classify_stream(reinterpret_cast<const unsigned char*>(first.data()), static_cast<int>(first.size()));
+  link.kind =
+      classify_stream(reinterpret_cast<const unsigned char*>(first.data()), static_cast<int>(first.size()));
   if (link.kind == StreamKind::kUndecided) {
     link.first_bytes = first;
     return ReadResult::kSome;

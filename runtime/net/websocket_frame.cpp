@@ -16,7 +16,8 @@ FrameRead fault(FrameHeader& header, FrameFault why) {
 
 }  // namespace
 
-FrameRead read_frame_header(const unsigned char* bytes, int n, std::uint64_t payload_limit, FrameHeader& header) {
+FrameRead read_frame_header(const unsigned char* bytes, int n, std::uint64_t payload_limit,
+                            FrameHeader& header) {
   header = FrameHeader();
   if (n < 2) return FrameRead::kIncomplete;
   header.fin = (bytes[0] & 0x80) != 0;
@@ -51,7 +52,8 @@ FrameRead read_frame_header(const unsigned char* bytes, int n, std::uint64_t pay
   return FrameRead::kFrame;
 }
 
-void unmask(unsigned char* bytes, std::uint64_t n, const unsigned char mask[4], std::uint64_t offset) noexcept {
+void unmask(unsigned char* bytes, std::uint64_t n, const unsigned char mask[4],
+            std::uint64_t offset) noexcept {
   for (std::uint64_t i = 0; i < n; ++i) bytes[i] ^= mask[(offset + i) & 3];
 }
 
@@ -67,7 +69,8 @@ std::string server_frame(std::uint8_t opcode, const void* payload, std::size_t n
     frame += static_cast<char>(n & 0xFF);
   } else {
     frame += static_cast<char>(127);
-    for (int i = 7; i >= 0; --i) frame += static_cast<char>((static_cast<std::uint64_t>(n) >> (8 * i)) & 0xFF);
+    for (int i = 7; i >= 0; --i)
+      frame += static_cast<char>((static_cast<std::uint64_t>(n) >> (8 * i)) & 0xFF);
   }
   if (n > 0) frame.append(static_cast<const char*>(payload), n);
   return frame;

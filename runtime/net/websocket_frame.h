@@ -18,9 +18,9 @@
 
 namespace zbx {
 
-constexpr int kFrameHeaderLimit = 14;        // 2 + 8 length bytes + 4 mask bytes
-constexpr int kFramePayloadLimit = 16384;    // a client frame's payload, at most
-constexpr int kControlPayloadLimit = 125;    // close, ping and pong, at most
+constexpr int kFrameHeaderLimit = 14;      // 2 + 8 length bytes + 4 mask bytes
+constexpr int kFramePayloadLimit = 16384;  // a client frame's payload, at most
+constexpr int kControlPayloadLimit = 125;  // close, ping and pong, at most
 
 enum FrameOpcode : std::uint8_t {
   kOpContinuation = 0x0,
@@ -41,31 +41,33 @@ enum class FrameRead {
 
 enum class FrameFault {
   kNone,
-  kReservedBits,      // RSV1-3 set (no extension was agreed)
-  kUnknownOpcode,     // 3-7 or 0xB-0xF
-  kUnmasked,          // a client frame without its mask
-  kControlTooLong,    // a control frame of more than 125 bytes
-  kControlFragmented, // a control frame without FIN
-  kTooLong,           // more than the payload limit (or a 64-bit length with its top bit set)
+  kReservedBits,       // RSV1-3 set (no extension was agreed)
+  kUnknownOpcode,      // 3-7 or 0xB-0xF
+  kUnmasked,           // a client frame without its mask
+  kControlTooLong,     // a control frame of more than 125 bytes
+  kControlFragmented,  // a control frame without FIN
+  kTooLong,            // more than the payload limit (or a 64-bit length with its top bit set)
 };
 
 struct FrameHeader {
-  bool fin = false;                    // the last frame of its message
-  std::uint8_t opcode = 0;             // FrameOpcode
-  bool masked = false;                 // the payload is masked with mask
-  unsigned char mask[4] = {};          // the masking key
-  std::uint64_t length = 0;            // payload bytes
-  int size = 0;                        // header bytes before the payload
+  bool fin = false;                      // the last frame of its message
+  std::uint8_t opcode = 0;               // FrameOpcode
+  bool masked = false;                   // the payload is masked with mask
+  unsigned char mask[4] = {};            // the masking key
+  std::uint64_t length = 0;              // payload bytes
+  int size = 0;                          // header bytes before the payload
   FrameFault fault = FrameFault::kNone;  // why kViolation came back
 };
 
 // Read the header of the frame that starts at bytes (n bytes there). A
 // payload above payload_limit is a violation, as is any fault above. The
 // payload itself is not looked at.
-FrameRead read_frame_header(const unsigned char* bytes, int n, std::uint64_t payload_limit, FrameHeader& header);
+FrameRead read_frame_header(const unsigned char* bytes, int n, std::uint64_t payload_limit,
+                            FrameHeader& header);
 
 // XOR n bytes with the mask, starting at the payload's byte offset.
-void unmask(unsigned char* bytes, std::uint64_t n, const unsigned char mask[4], std::uint64_t offset) noexcept;
+void unmask(unsigned char* bytes, std::uint64_t n, const unsigned char mask[4],
+            std::uint64_t offset) noexcept;
 
 // An unmasked frame (FIN set) of opcode with n payload bytes, header and payload.
 std::string server_frame(std::uint8_t opcode, const void* payload, std::size_t n);

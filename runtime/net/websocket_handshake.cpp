@@ -37,7 +37,8 @@ bool list_holds(const std::string& list, const char* token, bool any_case) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
-    const std::string item = trimmed(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    const std::string item =
+        trimmed(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (any_case ? same_text(item, token) : item == token) return true;
     if (comma == std::string::npos) return false;
     start = comma + 1;
@@ -159,7 +160,8 @@ std::string handshake_answer(const HandshakeRequest& request) {
   if (request.status == HandshakeStatus::kAccepted) {
     std::string answer =
         "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-        "Sec-WebSocket-Accept: " + websocket_accept(request.key) + "\r\n";
+        "Sec-WebSocket-Accept: " +
+        websocket_accept(request.key) + "\r\n";
     if (request.binary) answer += "Sec-WebSocket-Protocol: binary\r\n";
     return answer + "\r\n";
   }

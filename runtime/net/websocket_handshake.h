@@ -18,7 +18,7 @@
 
 namespace zbx {
 
-constexpr int kHandshakeLimit = 4096;  // request bytes, blank line included
+constexpr int kHandshakeLimit = 4096;   // request bytes, blank line included
 constexpr int kHandshakeTimeMs = 5000;  // a connection must finish its request in this time
 
 enum class StreamKind {
@@ -39,10 +39,10 @@ enum class HandshakeStatus {
 
 struct HandshakeRequest {
   HandshakeStatus status = HandshakeStatus::kIncomplete;
-  int size = 0;              // bytes of the request through its blank line (0 while incomplete)
-  std::string key;           // Sec-WebSocket-Key as sent
-  bool binary = false;       // the client offered the subprotocol "binary"
-  int refusal = 0;           // HTTP status of a refusal: 400, 426 (version), 431 (too large)
+  int size = 0;         // bytes of the request through its blank line (0 while incomplete)
+  std::string key;      // Sec-WebSocket-Key as sent
+  bool binary = false;  // the client offered the subprotocol "binary"
+  int refusal = 0;      // HTTP status of a refusal: 400, 426 (version), 431 (too large)
 };
 
 // Read the request at the start of n bytes. Bytes after the blank line

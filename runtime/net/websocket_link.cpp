@@ -79,7 +79,8 @@ void WebSocketLink::read_frames() {
     }
     const std::size_t whole = static_cast<std::size_t>(header.size) + static_cast<std::size_t>(header.length);
     if (static_cast<std::size_t>(have) < whole) break;
-    std::string payload(reinterpret_cast<const char*>(bytes) + header.size, static_cast<std::size_t>(header.length));
+    std::string payload(reinterpret_cast<const char*>(bytes) + header.size,
+                        static_cast<std::size_t>(header.length));
     unmask(reinterpret_cast<unsigned char*>(&payload[0]), payload.size(), header.mask, 0);
     at += whole;
     if (!take_frame(header.opcode, header.fin, payload)) break;
@@ -118,10 +119,10 @@ bool WebSocketLink::take_frame(int opcode, bool fin, std::string& payload) {
         return false;
       }
       // The answer echoes the client's status, as the closing handshake asks.
-      const std::uint16_t status = payload.size() >= 2
-                                       ? static_cast<std::uint16_t>(static_cast<unsigned char>(payload[0]) << 8 |
-                                                                    static_cast<unsigned char>(payload[1]))
-                                       : kCloseNormal;
+      const std::uint16_t status =
+          payload.size() >= 2 ? static_cast<std::uint16_t>(static_cast<unsigned char>(payload[0]) << 8 |
+                                                           static_cast<unsigned char>(payload[1]))
+                              : kCloseNormal;
       const bool sendable = status >= 1000 && status <= 4999 && status != 1004 && status != 1005 &&
                             status != 1006 && status != 1015;
       end(sendable ? status : kCloseProtocol, "closed by the client");

@@ -48,9 +48,9 @@ class WebSocketLink {
   void end(std::uint16_t status, const char* reason);
 
   State state_ = State::kHandshake;
-  std::string buffer_;    // the request, then frame bytes not yet whole
-  std::string outgoing_;  // to send to the client
-  std::string data_;      // session bytes for the wire reader
+  std::string buffer_;       // the request, then frame bytes not yet whole
+  std::string outgoing_;     // to send to the client
+  std::string data_;         // session bytes for the wire reader
   bool in_message_ = false;  // a fragmented binary message waits for its continuation
   const char* reason_ = "";
 };

@@ -27,7 +27,8 @@ class WebSocketClient {
 
   static std::string request() {
     return std::string("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n") +
-           "Sec-WebSocket-Key: " + kKey + "\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: binary\r\n\r\n";
+           "Sec-WebSocket-Key: " + kKey +
+           "\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: binary\r\n\r\n";
   }
 
   // Send the upgrade request and read the answer: its head, through the blank line.
@@ -120,12 +121,14 @@ class WebSocketClient {
         bool whole_header = true;
         if (n == 126) {
           whole_header = pending_.size() >= 4;
-          if (whole_header) n = static_cast<unsigned char>(pending_[2]) << 8 | static_cast<unsigned char>(pending_[3]);
+          if (whole_header)
+            n = static_cast<unsigned char>(pending_[2]) << 8 | static_cast<unsigned char>(pending_[3]);
           at = 4;
         } else if (n == 127) {
           whole_header = pending_.size() >= 10;
           n = 0;
-          for (int i = 0; whole_header && i < 8; ++i) n = n << 8 | static_cast<unsigned char>(pending_[2 + i]);
+          for (int i = 0; whole_header && i < 8; ++i)
+            n = n << 8 | static_cast<unsigned char>(pending_[2 + i]);
           at = 10;
         }
         if (whole_header && pending_.size() >= at + n) {
@@ -136,7 +139,8 @@ class WebSocketClient {
         }
       }
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count();
       if (left <= 0) return false;
       const std::string bytes = link_.receive(65536, static_cast<int>(left));
       if (bytes.empty()) {
@@ -153,7 +157,8 @@ class WebSocketClient {
     for (;;) {
       if (reader_.take(out) == WireReader::kMessage) return true;
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count();
       int opcode = 0;
       std::string payload;
       if (left <= 0 || !next_frame(opcode, payload, static_cast<int>(left))) return false;
@@ -191,7 +196,8 @@ class WebSocketClient {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count();
       if (left <= 0) return -2;
       if (next_frame(opcode, payload, static_cast<int>(left))) {
         if (opcode == 0x8 && payload.size() >= 2) {

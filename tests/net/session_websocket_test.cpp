@@ -21,14 +21,16 @@ std::string payload_text(const SessionMessage& m) { return std::string(m.payload
 void expect_exchange(WireClient& native, int native_id, WebSocketClient& browser, int browser_id,
                      const std::string& tag) {
   SessionMessage m;
-  ASSERT_TRUE(browser.send(data_message(static_cast<std::uint16_t>(browser_id), static_cast<std::uint16_t>(native_id),
-                                        tag.c_str(), static_cast<int>(tag.size()))));
+  ASSERT_TRUE(
+      browser.send(data_message(static_cast<std::uint16_t>(browser_id), static_cast<std::uint16_t>(native_id),
+                                tag.c_str(), static_cast<int>(tag.size()))));
   ASSERT_TRUE(native.next_data(m)) << tag;
   EXPECT_EQ(payload_text(m), tag);
   EXPECT_EQ(m.from, browser_id);
   const std::string back = tag + " back";
-  ASSERT_TRUE(native.send(data_message(static_cast<std::uint16_t>(native_id), static_cast<std::uint16_t>(browser_id),
-                                       back.c_str(), static_cast<int>(back.size()))));
+  ASSERT_TRUE(
+      native.send(data_message(static_cast<std::uint16_t>(native_id), static_cast<std::uint16_t>(browser_id),
+                               back.c_str(), static_cast<int>(back.size()))));
   ASSERT_TRUE(browser.next_data(m)) << tag;
   EXPECT_EQ(payload_text(m), back);
   EXPECT_EQ(m.from, native_id);
@@ -89,12 +91,12 @@ TEST_F(Session, FragmentedFramesAndAMessageSplitOverFramesArriveWhole) {
   ASSERT_TRUE(browser.open());
   const int browser_id = browser.join("browser");
   ASSERT_NE(browser_id, 0);
-  const std::string wire = WireClient::wire(data_message(static_cast<std::uint16_t>(browser_id),
-                                                        static_cast<std::uint16_t>(native_id), "in pieces", 9));
+  const std::string wire = WireClient::wire(data_message(
+      static_cast<std::uint16_t>(browser_id), static_cast<std::uint16_t>(native_id), "in pieces", 9));
   // Header in one message's fragments, a ping between them, the payload in the next message.
-  ASSERT_TRUE(browser.send_raw(WebSocketClient::frame(0x2, wire.substr(0, 3), false) +
-                               WebSocketClient::frame(0x9, "") + WebSocketClient::frame(0x0, wire.substr(3, 4)) +
-                               WebSocketClient::frame(0x2, wire.substr(7))));
+  ASSERT_TRUE(browser.send_raw(
+      WebSocketClient::frame(0x2, wire.substr(0, 3), false) + WebSocketClient::frame(0x9, "") +
+      WebSocketClient::frame(0x0, wire.substr(3, 4)) + WebSocketClient::frame(0x2, wire.substr(7))));
   SessionMessage m;
   ASSERT_TRUE(native.next_data(m));
   EXPECT_EQ(payload_text(m), "in pieces");
@@ -124,7 +126,8 @@ TEST_F(Session, HostileBrowsersAreClosedWithoutDisturbingTheOthers) {
       {"oversized frame", WebSocketClient::frame(0x2, std::string(20000, 'x')), 1009},
       {"unmasked frame", WebSocketClient::frame(0x2, "plain", true, false), 1002},
       {"text frame", WebSocketClient::frame(0x1, "words"), 1003},
-      {"oversized session header", WebSocketClient::frame(0x2, std::string("\x03\x01\x08\x00\x00\x00\x00", 7)), 1002},
+      {"oversized session header",
+       WebSocketClient::frame(0x2, std::string("\x03\x01\x08\x00\x00\x00\x00", 7)), 1002},
   };
   for (const auto& c : cases) {
     WebSocketClient hostile(port);
@@ -142,11 +145,11 @@ TEST_F(Session, HostileBrowsersAreClosedWithoutDisturbingTheOthers) {
   ASSERT_TRUE(spoofer.open());
   const int spoofer_id = spoofer.join("spoofer");
   ASSERT_NE(spoofer_id, 0);
-  ASSERT_TRUE(spoofer.send(data_message(static_cast<std::uint16_t>(browser_id), static_cast<std::uint16_t>(native_id),
-                                        "forged", 6)));
+  ASSERT_TRUE(spoofer.send(data_message(static_cast<std::uint16_t>(browser_id),
+                                        static_cast<std::uint16_t>(native_id), "forged", 6)));
   ASSERT_TRUE(spoofer.send(bare_message(kMessageLeave, kHostId, static_cast<std::uint16_t>(native_id))));
-  ASSERT_TRUE(spoofer.send(data_message(static_cast<std::uint16_t>(spoofer_id), static_cast<std::uint16_t>(native_id),
-                                        "honest", 6)));
+  ASSERT_TRUE(spoofer.send(data_message(static_cast<std::uint16_t>(spoofer_id),
+                                        static_cast<std::uint16_t>(native_id), "honest", 6)));
   SessionMessage m;
   ASSERT_TRUE(native.next_data(m));
   EXPECT_EQ(payload_text(m), "honest");  // the forged one never came

@@ -29,8 +29,8 @@ std::string client_header(int first, std::uint64_t n, bool masked = true, int fo
 }
 
 FrameRead read(const std::string& bytes, FrameHeader& header, std::uint64_t limit = kFramePayloadLimit) {
-  return read_frame_header(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                           limit, header);
+  return read_frame_header(reinterpret_cast<const unsigned char*>(bytes.data()),
+                           static_cast<int>(bytes.size()), limit, header);
 }
 
 TEST(WebSocketFrame, ReadsEveryLengthFormAndTheMask) {
@@ -40,9 +40,10 @@ TEST(WebSocketFrame, ReadsEveryLengthFormAndTheMask) {
     int form;
     int size;
   } cases[] = {
-      {0x82, 0, 7, 6},        {0x82, 125, 7, 6},     {0x02, 126, 16, 8},    {0x80, 1031, 16, 8},
-      {0x82, 0xFFFF, 16, 8},  {0x82, 0x10000, 64, 14}, {0x82, 5, 16, 8},      {0x82, 5, 64, 14},  // longer forms than needed
-      {0x89, 125, 7, 6},      {0x88, 2, 7, 6},       {0x8A, 0, 7, 6},
+      {0x82, 0, 7, 6},     {0x82, 125, 7, 6},     {0x02, 126, 16, 8},
+      {0x80, 1031, 16, 8}, {0x82, 0xFFFF, 16, 8}, {0x82, 0x10000, 64, 14},
+      {0x82, 5, 16, 8},    {0x82, 5, 64, 14},  // longer forms than needed
+      {0x89, 125, 7, 6},   {0x88, 2, 7, 6},       {0x8A, 0, 7, 6},
   };
   for (const auto& c : cases) {
     const std::string bytes = client_header(c.first, c.length, true, c.form);
@@ -53,7 +54,8 @@ TEST(WebSocketFrame, ReadsEveryLengthFormAndTheMask) {
     EXPECT_EQ(h.length, c.length);
     EXPECT_EQ(h.size, c.size);
     EXPECT_TRUE(h.masked);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(h.mask), 4), std::string(reinterpret_cast<const char*>(kMask), 4));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h.mask), 4),
+              std::string(reinterpret_cast<const char*>(kMask), 4));
     // One byte short of the header: not yet.
     for (int n = 0; n < c.size; ++n) {
       EXPECT_EQ(read(bytes.substr(0, static_cast<std::size_t>(n)), h, 0x10000), FrameRead::kIncomplete) << n;

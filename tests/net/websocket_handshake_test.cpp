@@ -11,11 +11,14 @@ namespace {
 std::string request(const std::string& extra = "Sec-WebSocket-Protocol: binary\r\n",
                     const std::string& key = "dGhlIHNhbXBsZSBub25jZQ==", const std::string& version = "13") {
   return "GET / HTTP/1.1\r\nHost: 127.0.0.1:27910\r\nConnection: Upgrade\r\nPragma: no-cache\r\n"
-         "Upgrade: websocket\r\nOrigin: http://127.0.0.1:8000\r\nSec-WebSocket-Version: " + version +
-         "\r\nSec-WebSocket-Key: " + key + "\r\nSec-WebSocket-Extensions: permessage-deflate\r\n" + extra + "\r\n";
+         "Upgrade: websocket\r\nOrigin: http://127.0.0.1:8000\r\nSec-WebSocket-Version: " +
+         version + "\r\nSec-WebSocket-Key: " + key + "\r\nSec-WebSocket-Extensions: permessage-deflate\r\n" +
+         extra + "\r\n";
 }
 
-HandshakeRequest read(const std::string& text) { return read_handshake(text.data(), static_cast<int>(text.size())); }
+HandshakeRequest read(const std::string& text) {
+  return read_handshake(text.data(), static_cast<int>(text.size()));
+}
 
 TEST(WebSocketHandshake, TheAcceptKeyIsTheProtocolsExample) {
   EXPECT_EQ(websocket_accept("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
@@ -26,15 +29,19 @@ TEST(WebSocketHandshake, FirstBytesTellABrowserFromANativeClient) {
     std::string bytes;
     StreamKind kind;
   } cases[] = {
-      {"", StreamKind::kUndecided},        {"G", StreamKind::kUndecided},
-      {"GET", StreamKind::kUndecided},     {"GET ", StreamKind::kWebSocket},
+      {"", StreamKind::kUndecided},
+      {"G", StreamKind::kUndecided},
+      {"GET", StreamKind::kUndecided},
+      {"GET ", StreamKind::kWebSocket},
       {"GET / HTTP/1.1", StreamKind::kWebSocket},
       {std::string("\x01\x88\x00\x00\x00\x00\x00", 7), StreamKind::kNative},  // a join's header
-      {"GEX", StreamKind::kNative},        {"POST / HTTP/1.1", StreamKind::kNative},
+      {"GEX", StreamKind::kNative},
+      {"POST / HTTP/1.1", StreamKind::kNative},
       {"get ", StreamKind::kNative},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(classify_stream(reinterpret_cast<const unsigned char*>(c.bytes.data()), static_cast<int>(c.bytes.size())),
+    EXPECT_EQ(classify_stream(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                              static_cast<int>(c.bytes.size())),
               c.kind)
         << c.bytes;
   }
@@ -93,7 +100,8 @@ TEST(WebSocketHandshake, ARequestWithoutItsBlankLineWaitsUntilTheLimit) {
   EXPECT_EQ(handshake_answer(r).compare(0, 13, "HTTP/1.1 431 "), 0);
   // A request whose blank line comes just within the limit is read.
   std::string padded = request();
-  padded.insert(padded.size() - 2, "X-Pad: " + std::string(kHandshakeLimit - padded.size() - 9, 'a') + "\r\n");
+  padded.insert(padded.size() - 2,
+                "X-Pad: " + std::string(kHandshakeLimit - padded.size() - 9, 'a') + "\r\n");
   ASSERT_EQ(padded.size(), static_cast<std::size_t>(kHandshakeLimit));
   EXPECT_EQ(read(padded).status, HandshakeStatus::kAccepted);
 }
@@ -116,8 +124,8 @@ TEST(WebSocketHandshake, BadRequestsAreRefused) {
       {without("Upgrade: websocket\r\n"), 400},
       {without("Connection: Upgrade\r\n"), 400},
       {without("Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"), 400},
-      {request("", "dGhlIHNhbXBsZSBub25jZQ"), 400},            // not padded base64
-      {request("", "dGhlIHNhbXBsZSBub25jZSE="), 400},          // 17 bytes
+      {request("", "dGhlIHNhbXBsZSBub25jZQ"), 400},                       // not padded base64
+      {request("", "dGhlIHNhbXBsZSBub25jZSE="), 400},                     // 17 bytes
       {request("Sec-WebSocket-Key: AAAAAAAAAAAAAAAAAAAAAA==\r\n"), 400},  // two keys
       {request("", "dGhlIHNhbXBsZSBub25jZQ==", "8"), 426},
       {without("Sec-WebSocket-Version: 13\r\n"), 426},
@@ -134,8 +142,9 @@ TEST(WebSocketHandshake, BadRequestsAreRefused) {
     EXPECT_EQ(answer.compare(0, 13, "HTTP/1.1 " + std::to_string(c.status) + " "), 0) << answer;
     EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos);
   }
-  EXPECT_NE(handshake_answer(read(request("", "dGhlIHNhbXBsZSBub25jZQ==", "8"))).find("Sec-WebSocket-Version: 13"),
-            std::string::npos);
+  EXPECT_NE(
+      handshake_answer(read(request("", "dGhlIHNhbXBsZSBub25jZQ==", "8"))).find("Sec-WebSocket-Version: 13"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ std::string frame(int opcode, const std::string& payload, bool fin = true, bool 
   return f + body;
 }
 
-void feed(WebSocketLink& link, const std::string& bytes) { link.receive(bytes.data(), static_cast<int>(bytes.size())); }
+void feed(WebSocketLink& link, const std::string& bytes) {
+  link.receive(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 // A link past its handshake (the 101 answer taken).
 WebSocketLink opened() {
@@ -56,8 +58,8 @@ TEST(WebSocketLink, UnwrapsBinaryFramesFragmentedOrNotInOrder) {
 }
 
 TEST(WebSocketLink, AStreamFedByteByByteGivesTheSameBytes) {
-  const std::string stream = kRequest + frame(kOpBinary, std::string(300, 'x')) + frame(kOpBinary, "a", false) +
-                             frame(kOpContinuation, "b");
+  const std::string stream = kRequest + frame(kOpBinary, std::string(300, 'x')) +
+                             frame(kOpBinary, "a", false) + frame(kOpContinuation, "b");
   WebSocketLink link;
   std::string data;
   for (char c : stream) {
@@ -94,7 +96,8 @@ TEST(WebSocketLink, WhatBreaksTheProtocolEndsTheLinkWithAClose) {
     const char* reason;
   } cases[] = {
       {frame(kOpBinary, "plain", true, false), 1002, "unmasked client frame"},
-      {frame(kOpBinary, std::string(kFramePayloadLimit + 1, 'x')).substr(0, 8), 1009, "frame over the size limit"},
+      {frame(kOpBinary, std::string(kFramePayloadLimit + 1, 'x')).substr(0, 8), 1009,
+       "frame over the size limit"},
       {frame(kOpText, "words"), 1003, "text frame"},
       {frame(kOpContinuation, "orphan"), 1002, "continuation without a message"},
       {frame(kOpBinary, "a", false) + frame(kOpBinary, "b"), 1002, "new message inside a fragmented one"},

@@ -69,7 +69,9 @@ void browser_wait(std::uint32_t ms) {
   const double end = now_ms() + ms;
   for (;;) {  // the task's turns between the browser's, 10 ms apart at most
     const double left = end - now_ms();
-    emscripten_sleep(left >= kTaskStepMs ? static_cast<unsigned>(kTaskStepMs) : left > 0 ? static_cast<unsigned>(left) : 0u);
+    emscripten_sleep(left >= kTaskStepMs ? static_cast<unsigned>(kTaskStepMs)
+                     : left > 0          ? static_cast<unsigned>(left)
+                                         : 0u);
     last_turn_ms = now_ms();
     run_wait_task();
     if (now_ms() >= end) return;
