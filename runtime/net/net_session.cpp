@@ -48,7 +48,10 @@ bool send_to_host(NetSession& session, const SessionMessage& message) {
   if (slot < 0) return false;
   unsigned char wire[kMessageWireLimit];
   const int n = encode_message(message, wire);
-  return send_bytes(slot, wire, n, nullptr) > 0;
+  session.program_sending = true;  // under host_send, like the send itself
+  const bool sent = send_bytes(slot, wire, n, nullptr) > 0;
+  session.program_sending = false;
+  return sent;
 }
 
 void session_close_slots(NetSession& session) {

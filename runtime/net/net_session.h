@@ -56,6 +56,7 @@ struct NetSession {
   std::vector<std::uint16_t> departed;  // host: ids that left; the newest at the back
   std::uint16_t last_sender = 0;        // "from" of the message message_receive took last
   std::mutex host_send;                 // one whole message at a time on host_slot
+  bool program_sending = false;         // a send_to_host is under way (a worker in the waits waits for it)
 };
 
 // The process's session: null before session_create and after session_shutdown.

@@ -8,6 +8,7 @@
 #include "runtime/net/session_worker.h"
 #include "runtime/net/socket_layer.h"
 #include "runtime/net/thread.h"
+#include "runtime/platform/threads.h"
 
 // Sections: starting and ending -- players -- messages -- requests.
 
@@ -38,6 +39,7 @@ void prepare_start(NetSession& session) {
 }
 
 // Mark the session running and start the worker: true when it started.
+// Without threads (a page) the worker runs in the program's waits.
 bool start_worker(NetSession& session, int is_host) {
   {
     SessionHold hold(session);
@@ -45,7 +47,11 @@ bool start_worker(NetSession& session, int is_host) {
     session.running = 1;
     session.stop_requested = 0;
   }
-  if (start_thread(&session_worker, &session, 0) == 0) return true;
+  if (!platform::threads_available()) {
+    if (session_worker_in_waits(session)) return true;
+  } else if (start_thread(&session_worker, &session, 0) == 0) {
+    return true;
+  }
   SessionHold hold(session);
   session_reset_idle(session);
   return false;

@@ -1,17 +1,24 @@
 #include "runtime/net/session_worker.h"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/core/timer.h"
 #include "runtime/net/net_session.h"
 #include "runtime/net/socket_layer.h"
+#include "runtime/net/websocket_frame.h"
+#include "runtime/net/websocket_handshake.h"
+#include "runtime/net/websocket_link.h"
 #include "runtime/net/wire_reader.h"
+#include "runtime/platform/threads.h"
 
-// Sections: the worker's own state -- reading -- joins -- delivery, relay and
-// answers (under the lock) -- the cycle -- the end.
+// Sections: the worker's own state -- reading -- browsers' connections --
+// joins -- delivery, relay and answers (under the lock) -- the cycle -- the
+// worker on a thread -- the worker in the waits.
 
 namespace zbx {
 
@@ -19,10 +26,18 @@ namespace {
 
 // --- the worker's own state ----------------------------------------------------------------
 
-// One connection the host accepted, with its reassembly buffer.
+using Clock = std::chrono::steady_clock;
+
+// One connection the host accepted, with its reassembly buffer. Its first
+// bytes tell what it carries: the session's stream, or a browser's
+// WebSocket whose binary frames carry that stream.
 struct Connection {
   int slot;
   WireReader reader;
+  Clock::time_point accepted;
+  StreamKind kind = StreamKind::kUndecided;
+  std::string first_bytes;                 // while undecided: a prefix of "GET "
+  std::unique_ptr<WebSocketLink> browser;  // kWebSocket: the link's state
 };
 
 // A message to send once the lock is released.
@@ -39,6 +54,7 @@ struct WorkerState {
   std::vector<int> closed;                         // host: connections that closed this cycle
   std::vector<Outgoing> outgoing;                  // sends of this cycle
   bool host_link_ended = false;
+  std::vector<unsigned char> received;  // one receive of a browser's connection
 };
 
 // --- reading -------------------------------------------------------------------------------
@@ -98,20 +114,112 @@ bool accept_one(WorkerState& w, int listen_slot) {
     close_slot(slot);
     return true;
   }
-  w.links.push_back(std::unique_ptr<Connection>(new Connection{slot, WireReader()}));
+  std::unique_ptr<Connection> link(
+      new Connection{slot, WireReader(), Clock::now(), StreamKind::kUndecided, {}, {}});
+  w.links.push_back(std::move(link));
   return true;
+}
+
+// --- browsers' connections -------------------------------------------------------------------
+
+// Session bytes a browser's frames carried, through the connection's wire
+// reader like a native stream: false on a violation. After each take less
+// than one message stays, so every append finds room for more.
+bool feed_reader(Connection& link, const std::string& data, std::vector<SessionMessage>& arrived) {
+  std::size_t at = 0;
+  while (at < data.size()) {
+    const int taken = link.reader.append(data.data() + at, static_cast<int>(data.size() - at));
+    if (taken <= 0) return false;
+    at += static_cast<std::size_t>(taken);
+    if (!take_all(link.reader, link.slot, arrived)) return false;
+  }
+  return true;
+}
+
+// Bytes for a browser's link: answers sent back, session bytes read; kClosed when the link ends.
+ReadResult feed_browser(WorkerState& w, Connection& link, const void* bytes, int n) {
+  link.browser->receive(bytes, n);
+  const std::string answer = link.browser->take_outgoing();
+  if (!answer.empty()) send_bytes(link.slot, answer.data(), static_cast<int>(answer.size()), nullptr);
+  if (!feed_reader(link, link.browser->take_data(), w.arrived)) {
+    const std::string close = close_frame(1002);
+    send_bytes(link.slot, close.data(), static_cast<int>(close.size()), nullptr);
+    return ReadResult::kClosed;
+  }
+  return link.browser->ended() ? ReadResult::kClosed : ReadResult::kSome;
+}
+
+// A connection whose kind is not known yet: its first bytes decide. A
+// native one gets them into its reader (they fit: at most the handshake
+// limit, below the reader's capacity), a browser's into a new link.
+ReadResult read_first_bytes(WorkerState& w, Connection& link) {
+  char bytes[kHandshakeLimit];
+  const int n =
+      receive_bytes(link.slot, bytes, kHandshakeLimit - static_cast<int>(link.first_bytes.size()), 0);
+  if (n == 0) return ReadResult::kClosed;
+  if (n < 0) return ReadResult::kNothing;
+  link.first_bytes.append(bytes, static_cast<std::size_t>(n));
+  const std::string first = std::move(link.first_bytes);
+  link.first_bytes.clear();
+  link.kind =
+      classify_stream(reinterpret_cast<const unsigned char*>(first.data()), static_cast<int>(first.size()));
+  if (link.kind == StreamKind::kUndecided) {
+    link.first_bytes = first;
+    return ReadResult::kSome;
+  }
+  if (link.kind == StreamKind::kNative) {
+    link.reader.append(first.data(), static_cast<int>(first.size()));
+    return take_all(link.reader, link.slot, w.arrived) ? ReadResult::kSome : ReadResult::kClosed;
+  }
+  link.browser.reset(new WebSocketLink());
+  return feed_browser(w, link, first.data(), static_cast<int>(first.size()));
+}
+
+// One receive of a browser's connection, as much as its link has room for.
+ReadResult read_browser(WorkerState& w, Connection& link) {
+  const int room = link.browser->room();
+  if (static_cast<int>(w.received.size()) < room) w.received.resize(static_cast<std::size_t>(room));
+  const int n = receive_bytes(link.slot, w.received.data(), room, 0);
+  if (n == 0) return ReadResult::kClosed;
+  if (n < 0) return ReadResult::kNothing;
+  return feed_browser(w, link, w.received.data(), n);
+}
+
+// A browser that has not finished its upgrade request within the time bound
+// (counted from the accept) is given up. A connection that has sent nothing
+// yet is left alone: a native client may stay silent as long as it likes.
+bool overdue(const Connection& link, Clock::time_point now) {
+  const bool waiting = (link.kind == StreamKind::kUndecided && !link.first_bytes.empty()) ||
+                       (link.browser && !link.browser->open());
+  return waiting && now - link.accepted > std::chrono::milliseconds(kHandshakeTimeMs);
+}
+
+// One receive from a connection, every whole message taken: kClosed when it
+// closed, broke the protocol or ran out of time.
+ReadResult read_connection(WorkerState& w, Connection& link, Clock::time_point now) {
+  ReadResult result;
+  if (link.kind == StreamKind::kNative) {
+    result = receive_into(link.slot, link.reader);
+    if (!take_all(link.reader, link.slot, w.arrived)) result = ReadResult::kClosed;
+  } else if (link.kind == StreamKind::kUndecided) {
+    result = read_first_bytes(w, link);
+  } else {
+    result = read_browser(w, link);
+  }
+  if (result != ReadResult::kClosed && overdue(link, now)) result = ReadResult::kClosed;
+  return result;
 }
 
 // Host: one receive from each connection, every whole message taken; closed
 // and violating connections are closed and noted for their players to depart.
 bool read_connections(WorkerState& w) {
   bool any = false;
+  const Clock::time_point now = Clock::now();
   for (std::size_t i = 0; i < w.links.size();) {
     Connection& link = *w.links[i];
-    const ReadResult result = receive_into(link.slot, link.reader);
-    bool keep = result != ReadResult::kClosed;
+    const ReadResult result = read_connection(w, link, now);
+    const bool keep = result != ReadResult::kClosed;
     if (result != ReadResult::kNothing) any = true;
-    if (!take_all(link.reader, link.slot, w.arrived)) keep = false;
     if (keep) {
       ++i;
       continue;
@@ -362,6 +470,14 @@ bool process(WorkerState& w) {
 
 // --- the cycle -----------------------------------------------------------------------------
 
+// Whether the connection on slot is a browser's (its messages go in frames).
+bool is_browser(const WorkerState& w, int slot) {
+  for (const auto& link : w.links) {
+    if (link->slot == slot) return link->browser != nullptr;
+  }
+  return false;
+}
+
 // The cycle's sends, gathered per connection in order, one send_bytes for
 // each connection: a busy relay makes a few large sends instead of one
 // system call per message.
@@ -382,14 +498,20 @@ bool send_outgoing(WorkerState& w) {
     batch->insert(batch->end(), wire, wire + n);
   }
   for (const auto& entry : batches) {
-    send_bytes(entry.first, entry.second.data(), static_cast<int>(entry.second.size()), nullptr);
+    const std::vector<unsigned char>& bytes = entry.second;
+    if (is_browser(w, entry.first)) {  // one binary frame carries the batch
+      const std::string frame = server_frame(kOpBinary, bytes.data(), bytes.size());
+      send_bytes(entry.first, frame.data(), static_cast<int>(frame.size()), nullptr);
+    } else {
+      send_bytes(entry.first, bytes.data(), static_cast<int>(bytes.size()), nullptr);
+    }
   }
   w.outgoing.clear();
   return true;
 }
 
-// One cycle: false when the worker is to end.
-bool cycle(WorkerState& w) {
+// One cycle: false when the worker is to end; busy tells whether it did anything.
+bool cycle(WorkerState& w, bool& busy) {
   NetSession& s = w.session;
   int host_slot;
   int listen_slot;
@@ -401,7 +523,7 @@ bool cycle(WorkerState& w) {
     listen_slot = s.listen_slot;
     accepting = s.accepting != 0;
   }
-  bool busy = send_joins(w);
+  busy = send_joins(w);
   w.arrived.clear();
   w.closed.clear();
   if (host_slot >= 0) busy |= read_host_link(w, host_slot);
@@ -411,26 +533,21 @@ bool cycle(WorkerState& w) {
   }
   busy |= process(w);
   busy |= send_outgoing(w);
-  if (w.host_link_ended || host_slot < 0) return false;
-  if (!busy) sleep_ms(kSessionIdleSleepMs);
-  return true;
+  return !w.host_link_ended && host_slot >= 0;
 }
 
-}  // namespace
-
-// --- the end -------------------------------------------------------------------------------
-
-std::int32_t session_worker(void* argument) {
-  NetSession& s = *static_cast<NetSession*>(argument);
+std::unique_ptr<WorkerState> begin(NetSession& s) {
   {
     SessionHold hold(s);
     s.stop_requested = 0;
     s.running = 1;
   }
-  std::unique_ptr<WorkerState> w(new WorkerState{s, WireReader(), {}, {}, {}, {}, false});
-  while (cycle(*w)) {
-  }
-  for (const auto& link : w->links) close_slot(link->slot);
+  return std::unique_ptr<WorkerState>(new WorkerState{s, WireReader(), {}, {}, {}, {}, false, {}});
+}
+
+void finish(WorkerState& w) {
+  NetSession& s = w.session;
+  for (const auto& link : w.links) close_slot(link->slot);
   bool by_itself;
   {
     SessionHold hold(s);
@@ -443,7 +560,56 @@ std::int32_t session_worker(void* argument) {
   if (by_itself) session_reset_idle(s);
   s.running = 0;
   s.stop_requested = 1;
+}
+
+}  // namespace
+
+// --- the worker on a thread ------------------------------------------------------------------
+
+std::int32_t session_worker(void* argument) {
+  std::unique_ptr<WorkerState> w = begin(*static_cast<NetSession*>(argument));
+  for (;;) {
+    bool busy = false;
+    if (!cycle(*w, busy)) break;
+    if (!busy) sleep_ms(kSessionIdleSleepMs);
+  }
+  finish(*w);
   return 0;
+}
+
+// --- the worker in the waits -----------------------------------------------------------------
+
+namespace {
+
+WorkerState* waits_worker = nullptr;  // the worker the waits run; null when none
+bool in_turn = false;                 // a turn is running: a wait inside it runs none
+
+// One cycle, from one of the runtime's waits. Not while the program is
+// inside the session's lock or writing a message on host_slot: a cycle
+// would take the lock again or write into the middle of that message.
+void worker_turn(void*) {
+  WorkerState* w = waits_worker;
+  if (w == nullptr || in_turn) return;
+  NetSession& s = w->session;
+  if (s.lock == nullptr || s.lock->owner.load(std::memory_order_relaxed) != 0 || s.program_sending) return;
+  in_turn = true;
+  bool busy = false;
+  if (!cycle(*w, busy)) {
+    waits_worker = nullptr;
+    platform::set_wait_task(nullptr, nullptr);
+    finish(*w);
+    delete w;
+  }
+  in_turn = false;
+}
+
+}  // namespace
+
+bool session_worker_in_waits(NetSession& session) {
+  if (waits_worker != nullptr) return false;  // one session, one worker
+  waits_worker = begin(session).release();
+  platform::set_wait_task(&worker_turn, nullptr);
+  return true;
 }
 
 }  // namespace zbx

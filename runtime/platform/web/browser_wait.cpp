@@ -22,6 +22,7 @@ namespace zbx::platform {
 namespace {
 
 constexpr double kFrameMs = 16.0;
+constexpr double kTaskStepMs = 10.0;  // a wait runs its task this often
 
 double last_turn_ms = 0;  // when the browser last had control
 
@@ -54,13 +55,27 @@ void warn_page_held() {
 }
 
 void browser_wait(std::uint32_t ms) {
+  run_wait_task();
   if (!browser_can_yield()) {
     warn_page_held();
     hold_page(ms);
     return;
   }
-  emscripten_sleep(ms);
-  last_turn_ms = now_ms();
+  if (!has_wait_task()) {
+    emscripten_sleep(ms);
+    last_turn_ms = now_ms();
+    return;
+  }
+  const double end = now_ms() + ms;
+  for (;;) {  // the task's turns between the browser's, 10 ms apart at most
+    const double left = end - now_ms();
+    emscripten_sleep(left >= kTaskStepMs ? static_cast<unsigned>(kTaskStepMs)
+                     : left > 0          ? static_cast<unsigned>(left)
+                                         : 0u);
+    last_turn_ms = now_ms();
+    run_wait_task();
+    if (now_ms() >= end) return;
+  }
 }
 
 void browser_turn_if_due() {

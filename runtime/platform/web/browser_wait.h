@@ -25,6 +25,12 @@ void browser_wait(std::uint32_t ms);
 // its events. Does nothing without Asyncify.
 void browser_turn_if_due();
 
+// The wait task (threads.h: set_wait_task): whether one is set, and one run
+// of it. browser_wait runs it when it starts and then at least every 10 ms
+// of its time, as a worker thread's idle cycle would run.
+bool has_wait_task() noexcept;
+void run_wait_task();
+
 // Say once on the browser's console that this program holds the page while
 // it waits (linked without Asyncify).
 void warn_page_held();
