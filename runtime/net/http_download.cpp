@@ -9,8 +9,10 @@
 #include "runtime/net/address_resolution.h"
 #include "runtime/net/http_request.h"
 #include "runtime/net/http_response.h"
+#include "runtime/net/page_download.h"
 #include "runtime/net/socket_layer.h"
 #include "runtime/net/socket_table.h"
+#include "runtime/platform/page_fetch.h"
 #include "runtime/platform/socket_calls.h"
 
 namespace zbx {
@@ -112,6 +114,9 @@ int http_get(const char* host, const char* path, int port, const char* file_name
     response.text = buffer;
     response.room = buffer_size;
   }
+  // A page cannot reach a web server over a socket; its browser fetches instead.
+  if (platform::page_fetch_calls().in_page())
+    return page_get(host, path, port, response, wait_span_ms(timeout_ms));
   if (!socket_start()) return 0;
   Download download;
   port &= 0xFFFF;  // only the low 16 bits count

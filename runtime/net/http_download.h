@@ -11,6 +11,9 @@
 // net_error_text afterwards (10036 a connect time-out, 10060 a server gone
 // quiet, 10061 refused, 10022 a host or path with a line break, ...).
 //
+// In a page the browser fetches the body from the page's own origin instead
+// (page_download.h): another origin fails with 10013 and the browser's reason.
+//
 //   if (http_download_file("127.0.0.1", "/level2.dat", 8080, "Media/level2.dat", 3000) == 0) {
 //     RtString why;
 //     print_text(net_error_text(why).c_str());

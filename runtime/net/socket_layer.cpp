@@ -35,7 +35,18 @@ bool system_started = false;                    // the layer holds a start-up of
 std::atomic<int> last_error{0};                 // read and written by every thread that uses the layer
 std::atomic<std::int32_t> family{kFamilyIPv4};  // the family of new sockets and resolutions
 
-void set_error(int code) noexcept { last_error.store(code, std::memory_order_relaxed); }
+// The text stored with the last error, when one was (a download's reason).
+std::mutex& reason_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+char reason_text[512] = "";            // guarded by reason_mutex()
+std::atomic<bool> reason_held{false};  // reason_text belongs to last_error
+
+void set_error(int code) noexcept {
+  reason_held.store(false, std::memory_order_relaxed);
+  last_error.store(code, std::memory_order_relaxed);
+}
 
 // Refresh last_error from a call's answer (0 after a success); returns it.
 template <class Result>
@@ -352,11 +363,35 @@ int last_socket_error() noexcept { return last_error.load(std::memory_order_rela
 
 void set_last_socket_error(int code) noexcept { set_error(code); }
 
+void set_last_socket_error(int code, const char* reason) {
+  if (reason == nullptr || reason[0] == '\0') {
+    set_error(code);
+    return;
+  }
+  const std::lock_guard<std::mutex> hold(reason_mutex());
+  std::snprintf(reason_text, sizeof reason_text, "%s", reason);
+  last_error.store(code, std::memory_order_relaxed);
+  reason_held.store(true, std::memory_order_relaxed);
+}
+
+namespace {
+
+// The reason stored with the last error into out; false when there is none.
+bool held_reason(char* out, std::size_t size) {
+  if (!reason_held.load(std::memory_order_relaxed)) return false;
+  const std::lock_guard<std::mutex> hold(reason_mutex());
+  if (!reason_held.load(std::memory_order_relaxed)) return false;
+  std::snprintf(out, size, "%s", reason_text);
+  return true;
+}
+
+}  // namespace
+
 const char* socket_error_text() {
   thread_local char text[512];
   char message[512];
   const int code = last_socket_error();
-  if (sys().error_message(code, message, sizeof message) <= 0) {
+  if (!held_reason(message, sizeof message) && sys().error_message(code, message, sizeof message) <= 0) {
     text[0] = '\0';
     return text;
   }

@@ -120,9 +120,14 @@ int last_socket_error() noexcept;
 // Store code as the last error (a download keeps its failure across socket_stop).
 void set_last_socket_error(int code) noexcept;
 
-// "%d %s": last_error and the system's message for it (at most 511
-// characters), in the calling thread's buffer until its next call; the empty
-// text when the system has no message for the code.
+// Store code as the last error with reason (null or empty: none) as its text
+// in place of the system's message, until the next error is stored: a
+// download in a page reports why the browser refused it.
+void set_last_socket_error(int code, const char* reason);
+
+// "%d %s": last_error and the system's message for it (or the reason stored
+// with it), at most 511 characters, in the calling thread's buffer until its
+// next call; the empty text when the system has no message for the code.
 const char* socket_error_text();
 
 }  // namespace zbx
