@@ -81,6 +81,19 @@ bool is_running(NetSession& session) {
   return session.running != 0;
 }
 
+// A hosting program's messages reach its players through its own worker,
+// which might stop before it has read them off the program's link. A hello
+// over that link is answered only once the worker has taken, and relayed,
+// everything the program sent before it: then the worker may stop.
+void relay_own_messages(NetSession& session) {
+  {
+    SessionHold hold(session);
+    if (!session.running || !session.is_host || session.host_slot < 0) return;
+  }
+  SessionMessage hello = bare_message(kRequestHello, kHostId, 0);
+  session_request(hello);  // no answer within the wait: the end goes on all the same
+}
+
 }  // namespace
 
 // --- starting and ending -----------------------------------------------------------------
@@ -135,6 +148,7 @@ void session_end() {
     socket_stop();  // one stop, session or not
     return;
   }
+  relay_own_messages(*session);
   bool running;
   {
     SessionHold hold(*session);
