@@ -31,9 +31,9 @@ int session_join(const RtString& host, int port);
 // Stop the worker (polling every 50 ms), close the session's slots, one
 // socket_stop (always, also without a session), reset to idle. The player
 // lists and queues stay until the next start or the runtime's end. A host
-// first lets its worker relay what its players sent (a hello request over
-// its own link; at most the 5-second wait), so its players' last messages
-// reach the clients before their connections close.
+// first waits (at most 5 seconds) until its worker has read everything its
+// players sent, so their last messages are relayed before the connections
+// close.
 void session_end();
 
 // 1 while the worker runs, else 0.

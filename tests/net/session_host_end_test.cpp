@@ -26,10 +26,12 @@ constexpr int kWireClients = 2;
 // The host probe on a thread: the test goes on while it runs.
 class HostProcess {
  public:
-  HostProcess(int port, int players, const std::string& release_file) : release_(release_file) {
-    thread_ = std::thread([this, port, players] {
-      result_ = test::run_program("session_host_probe", {std::to_string(port), std::to_string(players),
-                                                         std::to_string(kMessages), release_});
+  HostProcess(int port, int players, const std::string& release_file, bool closed) : release_(release_file) {
+    thread_ = std::thread([this, port, players, closed] {
+      std::vector<std::string> args{std::to_string(port), std::to_string(players), std::to_string(kMessages),
+                                    release_};
+      if (closed) args.push_back("closed");
+      result_ = test::run_program("session_host_probe", args);
       exited_ = true;
     });
   }
@@ -51,10 +53,14 @@ class HostProcess {
   std::thread thread_;
 };
 
-TEST_F(Session, AHostEndedWhileClientsAreJoinedLeavesThemIdleWithEveryMessageItSent) {
+// The host sends its last messages and ends at once; also when it takes no
+// more registrations by then.
+class HostEnd : public Session, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostEnd, AHostEndedWhileClientsAreJoinedLeavesThemIdleWithEveryMessageItSent) {
   const std::string dir = test::make_temp_dir("session_host_end");
   const int port = test::unused_port();
-  HostProcess host(port, 1 + kWireClients, dir + "/release");
+  HostProcess host(port, 1 + kWireClients, dir + "/release", GetParam());
   ASSERT_TRUE(
       eventually([&] { return host.exited() || session_join(RtString("127.0.0.1"), port) == 1; }, 20000));
   ASSERT_FALSE(host.exited()) << host.release().out;
@@ -95,6 +101,11 @@ TEST_F(Session, AHostEndedWhileClientsAreJoinedLeavesThemIdleWithEveryMessageItS
   EXPECT_EQ(test::without_cr(result.out), "ended " + std::to_string(sent) + " running 0\n");
   test::remove_tree(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Session, HostEnd, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "NotAccepting" : "Accepting";
+                         });
 
 }  // namespace
 }  // namespace zbx

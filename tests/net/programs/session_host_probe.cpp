@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     }
     pause_ms(10);
   }
+  if (argc > 5 && std::string(argv[5]) == "closed") zbx::session_set_accepting(0);
   std::vector<int> others;
   for (int i = 0; i <= players; ++i) {
     const int id = zbx::player_id_at(i);
