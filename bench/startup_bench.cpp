@@ -55,12 +55,13 @@ struct Sandbox {
       fs::create_directories(root / folder);
     std::ofstream(root / "sdk/emsdk_env.sh") << ":\n";
     // Writes the empty outputs pyrolan checks for before it distributes them.
-    std::ofstream(root / "sdk/em++") << "#!/bin/sh\n"
-                                        "while [ $# -gt 0 ]; do\n"
-                                        "  if [ \"$1\" = -o ]; then b=${2%.html}; : >\"$2\"; : >\"$b.js\"; : >\"$b.wasm\"; "
-                                        ": >\"$b.data\"; fi\n"
-                                        "  shift\n"
-                                        "done\n";
+    std::ofstream(root / "sdk/em++")
+        << "#!/bin/sh\n"
+           "while [ $# -gt 0 ]; do\n"
+           "  if [ \"$1\" = -o ]; then b=${2%.html}; : >\"$2\"; : >\"$b.js\"; : >\"$b.wasm\"; "
+           ": >\"$b.data\"; fi\n"
+           "  shift\n"
+           "done\n";
     fs::permissions(root / "sdk/em++", fs::perms::owner_all);
     const std::string r = root.string();
     env = {"PATH=/usr/bin:/bin",
