@@ -123,9 +123,17 @@ bool write_compile_script(const RtString& script_path, const RtString& sdk_folde
   }
   // Never through a link or into a pipe; error 3 is printed, the caller says what it means.
   if (!open_channel_own(script_channel, script_path)) return false;
+  RtFile& script = *channel_file(script_channel);  // written directly: a failed line is no fatal end
   for (const std::string& line : lines) {
-    // A line that cannot be written ends the run (a fatal channel error).
-    channel_write_text(script_channel, RtString((line + compile_script_line_end()).c_str()));
+    const std::string text = line + compile_script_line_end();
+    if (!script.write(text.data(), static_cast<std::int32_t>(text.size()))) {
+      // A full disk: the same notices as a script that cannot be created,
+      // and no half script left behind.
+      close_channel(script_channel);
+      remove_path(script_path);
+      raise_error(kErrorNoSuchFile);
+      return false;
+    }
   }
   close_channel(script_channel);
   return true;

@@ -51,8 +51,8 @@ RtString& compile_script_path(RtString& out);
 // Write the five-line script through file channel 1, creating its folder when
 // missing. False, after error 3, when the folder cannot be had or others can
 // use it (so nobody can swap the script), or when the script cannot be
-// created (a link or a special file is never written); a line that cannot be
-// written ends the run through the channel's fatal error.
+// created (a link or a special file is never written), or when a line cannot
+// be written (a full disk: the part written is deleted).
 bool write_compile_script(const RtString& script_path, const RtString& sdk_folder, const RtString& command);
 
 // How the script's run went.

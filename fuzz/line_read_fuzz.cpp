@@ -174,15 +174,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool stored = zbx::error_code() == 0;
   if (stored != whole) std::abort();  // only a file held whole is ever written back
   zbx::flush_line_file();
-  if (whole) {  // lines 0 to the last one, each ended by CR LF; untouched lines byte for byte
+  // Lines 0 to the last one, each ended by CR LF (a full 1023 characters by
+  // LF); untouched lines byte for byte.
+  if (whole) {
     std::string expected;
     const std::size_t last =
         std::max<std::size_t>(native.empty() ? 0 : native.size() - 1, static_cast<std::size_t>(changed));
     for (std::size_t index = 0; index <= last; ++index) {
-      expected += index == static_cast<std::size_t>(changed) ? std::string("fuzz")
-                  : index < native.size()                    ? native[index]
-                                                             : std::string();
-      expected += "\r\n";
+      const std::string text = index == static_cast<std::size_t>(changed) ? std::string("fuzz")
+                               : index < native.size()                    ? native[index]
+                                                                          : std::string();
+      expected += text + (text.size() == zbx::line_file_line_bytes - 1 ? "\n" : "\r\n");
     }
     if (file_bytes(path) != expected) std::abort();
   }

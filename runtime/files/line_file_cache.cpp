@@ -55,6 +55,14 @@ bool cache_holds_whole(RtFile& file) {
   return whole;
 }
 
+// The end written after a line of n characters: CR LF, but a bare LF after
+// a full 1023: with the CR the line reader would take 1023 characters and
+// the CR as a piece, then the LF as an empty line, and every later line
+// would move down one.
+const char* line_end_for(std::int32_t n) noexcept {
+  return n == static_cast<std::int32_t>(max_line_chars) ? "\n" : "\r\n";
+}
+
 // The exit-time write-back: runs after the program's end, once.
 void flush_at_exit() { flush_line_file(); }
 
@@ -132,7 +140,9 @@ void flush_line_file() {
       for (int index = 0; index <= c.last_line; ++index) {
         const char* text = c.lines[index];
         std::int32_t n = static_cast<std::int32_t>(std::strlen(text));
-        if ((n > 0 && !file.write(text, n)) || !file.write("\r\n", 2)) return false;
+        if (n > 0 && !file.write(text, n)) return false;
+        const char* end = line_end_for(n);
+        if (!file.write(end, static_cast<std::int32_t>(std::strlen(end)))) return false;
       }
       return true;
     });

@@ -41,8 +41,9 @@ LineFileCache& line_file_cache();
 // is never written back. A null or empty name only clears.
 int select_line_file(const char* name);
 
-// Write a dirty cache back (lines 0 to last_line, each followed by CR LF),
-// then clear the cache. The new lines are written beside the file and replace
+// Write a dirty cache back (lines 0 to last_line, each followed by CR LF,
+// a line of the full 1023 characters by a bare LF so that it reads back as
+// one line), then clear the cache. The new lines are written beside the file and replace
 // it only when complete (write_beside_and_replace): a write that fails part
 // way leaves the old file as it was. Failures are silent.
 void flush_line_file();

@@ -78,6 +78,9 @@ int receive_body(Download& download, HttpResponse& response, int timeout_ms) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(span_ms);
   for (;;) {
     const int count = receive_bytes(download.slot, download.buffer.get(), download.size - 1, 0);
+    // The layer gives a reset as 0 too, but a server that drops the
+    // connection has not ended the body: a failure, with the reset's code.
+    if (count == 0 && last_socket_error() == kSocketConnectionReset) return fail(download);
     if (count == 0) return succeed(download);
     if (count == -2) {
       const int left_ms = milliseconds_until(deadline);

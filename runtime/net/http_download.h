@@ -39,8 +39,9 @@ namespace zbx {
 // failure: the file cannot be created; host or path holds a carriage return
 // or a line feed (nothing is connected or created, last error 10022); the
 // layer cannot start; the name does not resolve; the connect is refused or
-// times out; the request is not sent; a receive fails; nothing arrives for
-// the time-out's span (10060); the file refuses a write. The socket layer's
+// times out; the request is not sent; a receive fails; the server resets the
+// connection (10054: it dropped it, the body may be cut short); nothing
+// arrives for the time-out's span (10060); the file refuses a write. The socket layer's
 // last error then says why. A created file is closed on every path; after a
 // failure it is empty or holds part of the body.
 int http_get(const char* host, const char* path, int port, const char* file_name, char* buffer,

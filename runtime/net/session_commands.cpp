@@ -87,6 +87,75 @@ bool is_running(NetSession& session) {
   return session.running != 0;
 }
 
+// Send message (its from already set) to the host and wait up to 5 seconds
+// for the reply, which replaces message: true, or false when none comes.
+bool ask_host(NetSession& session, SessionMessage& message) {
+  message.to = kHostId;
+  {
+    SessionHold hold(session);
+    session.replies.clear();
+  }
+  if (!send_to_host(session, message)) return false;
+  for (int checks = 0; checks < kSessionWaitChecks; ++checks) {
+    {
+      SessionHold hold(session);
+      if (!session.replies.empty()) {
+        message = session.replies.front();
+        session.replies.pop_front();
+        return true;
+      }
+    }
+    sleep_ms(kSessionWaitStepMs);
+  }
+  return false;
+}
+
+// Whether id is one of this program's players and still registered at the
+// host (the lock is held).
+bool registered_here(const NetSession& session, std::uint16_t id) {
+  if (!is_player_id(id)) return false;
+  for (const PlayerRecord& record : session.host_players) {
+    if (record.id == id) return true;
+  }
+  return false;
+}
+
+// A hosting program's messages reach the other players through its own
+// worker, which stops at the start of its next cycle: what it has not yet
+// read off the program's link (or what the system still holds back there)
+// would be lost. The worker answers a message sent after them only once it
+// has relayed them, so the end waits for such an answer: the welcome of a
+// hidden player registered for the purpose (removed again), or, while the
+// host takes no registrations, the reply to a hello from one of its players.
+// At most the 5-second wait of the other requests.
+void relay_own_messages(NetSession& session) {
+  std::uint16_t asker = 0;
+  {
+    SessionHold hold(session);
+    if (!session.running || !session.is_host) return;
+    if (!session.accepting) {
+      if (registered_here(session, session.query_player_id)) asker = session.query_player_id;
+      for (const PlayerRecord& mine : session.local_players) {
+        if (asker == 0 && registered_here(session, mine.id)) asker = mine.id;
+      }
+      if (asker == 0) return;  // nobody here speaks: nothing of this program's waits to be relayed
+    }
+  }
+  if (asker != 0) {
+    SessionMessage hello = bare_message(kRequestHello, kHostId, asker);
+    ask_host(session, hello);
+    return;
+  }
+  const int marker = register_player(session, "query", 1);
+  SessionHold hold(session);
+  for (auto it = session.local_players.begin(); marker != 0 && it != session.local_players.end(); ++it) {
+    if (it->id == marker) {
+      session.local_players.erase(it);
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 // --- starting and ending -----------------------------------------------------------------
@@ -141,6 +210,7 @@ void session_end() {
     socket_stop();  // one stop, session or not
     return;
   }
+  relay_own_messages(*session);
   bool running;
   {
     SessionHold hold(*session);
@@ -247,24 +317,7 @@ bool session_request(SessionMessage& message) {
     session->query_player_id = query;
   }
   message.from = query;
-  message.to = kHostId;
-  {
-    SessionHold hold(*session);
-    session->replies.clear();
-  }
-  if (!send_to_host(*session, message)) return false;
-  for (int checks = 0; checks < kSessionWaitChecks; ++checks) {
-    {
-      SessionHold hold(*session);
-      if (!session->replies.empty()) {
-        message = session->replies.front();
-        session->replies.pop_front();
-        return true;
-      }
-    }
-    sleep_ms(kSessionWaitStepMs);
-  }
-  return false;
+  return ask_host(*session, message);
 }
 
 int player_count() {

@@ -30,7 +30,10 @@ int session_join(const RtString& host, int port);
 
 // Stop the worker (polling every 50 ms), close the session's slots, one
 // socket_stop (always, also without a session), reset to idle. The player
-// lists and queues stay until the next start or the runtime's end.
+// lists and queues stay until the next start or the runtime's end. A host
+// first waits (at most 5 seconds) until its worker has read everything its
+// players sent, so their last messages are relayed before the connections
+// close.
 void session_end();
 
 // 1 while the worker runs, else 0.

@@ -547,6 +547,48 @@ TEST(PyrolanBuild, ScriptThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(path_exists(box.dist()));
 }
 
+// A disk that fills up while the script is written (a stand-in for pyrolan
+// whose file calls take the script's first bytes only): nothing, part of the
+// first line, all lines but the end of the last. The same notices as a script
+// that cannot be created, a failure status, nothing run, no half script.
+// With room for the whole script the stand-in builds like pyrolan.
+TEST(PyrolanBuild, ScriptCutShortByAFullDiskIsReportedAndNeverRun) {
+  const std::string last_line = driver_call() + "-O2 -o Game.html main.cpp --preload-file \"Media\"";
+  struct Case {
+    const char* what;
+    int room;       // bytes the disk takes
+    bool from_end;  // room counts back from the whole script's size
+  };
+  const Case cases[] = {{"nothing fits", 0, false},
+                        {"part of the first line", 5, false},
+                        {"all but the end of the last line", -3, true},
+                        {"the whole script", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    const std::string whole = expected_script(box.sdk, last_line);
+    const int room = c.from_end ? static_cast<int>(whole.size()) + c.room : c.room;
+    // Named so that its own path is dropped from the arguments, as pyrolan's is.
+    const std::string tool = box.tool_folder + "/" + exe_name("full_disk_pyrolan");
+    fs::copy_file(bin_dir() + "/" + exe_name("pyrolan_disk_fault"), tool);
+    box.set("ZBX_TEST_SCRIPT_BYTES", std::to_string(room));
+    ProgramResult result = box.run(standard_args, tool);
+    if (room == static_cast<int>(whole.size())) {
+      EXPECT_EQ(result.exit_code, 0) << result.out;
+      EXPECT_EQ(read_file(box.script()), whole);
+      EXPECT_TRUE(path_exists(box.dist() + "/Game.html"));
+      continue;
+    }
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, first_start_texts() +
+                              "error: 3\nCompilation could not be started: the compile script " +
+                              native(box.script()) + " cannot be written, nothing distributed\nexit\n");
+    EXPECT_FALSE(path_exists(box.record));  // nothing compiled
+    EXPECT_FALSE(path_exists(box.dist()));
+    EXPECT_FALSE(path_exists(box.script()));  // no half script left to run later
+  }
+}
+
 // Everything the tool could write: the script, the configuration, a
 // distribution in the project, the tool's or the current folder.
 void expect_nothing_written(const Sandbox& box, const std::string& tool_folder, const std::string& cwd) {

@@ -291,6 +291,43 @@ TEST_F(LineFiles, FilesThatFitAreStillWrittenBack) {
   }
 }
 
+// A line of the full 1023 characters ends in a bare LF when written back:
+// with CR LF the reader would take the CR into a 1024-byte piece and the LF
+// as an empty line, moving every later line down one.
+TEST_F(LineFiles, ALineOfTheFull1023CharactersReadsBackAsOneLine) {
+  const std::string full(1023, 'f');
+  const struct {
+    const char* what;
+    std::string content;  // before; then line 0 becomes the put text
+    std::string put;
+  } cases[] = {
+      {"a 1023-character text put", "zero\r\none\r\ntwo\r\n", full},
+      {"a 1023-byte line kept", "zero\r\n" + full + "\ntwo\r\n", "changed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(path("full.txt"), c.content);
+    put_line(path("full.txt").c_str(), 0, c.put.c_str());
+    ASSERT_EQ(error_code(), 0);
+    select_line_file(nullptr);  // written back
+    const std::string written = test::read_file(path("full.txt"));
+    const std::string line_1 = c.put == full ? "one" : full;
+    EXPECT_EQ(written, c.put + (c.put == full ? "\n" : "\r\n") + line_1 + (line_1 == full ? "\n" : "\r\n") +
+                           "two\r\n");
+    EXPECT_EQ(line(path("full.txt"), 0), c.put);
+    EXPECT_EQ(line(path("full.txt"), 1), line_1);
+    EXPECT_EQ(line(path("full.txt"), 2), "two");
+    EXPECT_EQ(line(path("full.txt"), 3), "NO_DATA");
+    EXPECT_EQ(line_file_cache().last_line, 2);
+    put_line(path("full.txt").c_str(), 2, "again");  // still held whole: a second round trip
+    EXPECT_EQ(error_code(), 0);
+    select_line_file(nullptr);
+    EXPECT_EQ(line(path("full.txt"), 1), line_1);
+    EXPECT_EQ(line(path("full.txt"), 2), "again");
+    select_line_file(nullptr);
+  }
+}
+
 // A file that is there but whose lines could not be read (write-only, or
 // held by another open) is not overwritten with the one line written.
 TEST_F(LineFiles, AFileThatCannotBeReadIsNotWrittenBack) {

@@ -2,13 +2,16 @@
 // socket and file call tables swapped for the length of a test.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "runtime/net/http_download.h"
 #include "runtime/net/socket_layer.h"
 #include "runtime/platform/file_calls.h"
 #include "runtime/platform/socket_calls.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/loopback_peer.h"
 #include "tests/support/scoped_call.h"
 #include "tests/support/test_support.h"
 
@@ -79,6 +82,74 @@ TEST_F(DownloadFaults, AFileThatRefusesTheBodyIsAFailure) {
   ScopedCall<FileCalls, decltype(FileCalls::write_bytes)> full(platform::file_calls(),
                                                                &FileCalls::write_bytes, &disk_full);
   EXPECT_EQ(download(server.port()), 0);
+}
+
+// A server that sends the header and part of the body, then drops the
+// connection with a reset.
+class DroppingServer {
+ public:
+  explicit DroppingServer(const std::string& sent) : listener_(test::LoopbackPeer::listen()) {
+    thread_ = std::thread([this, sent] {
+      test::LoopbackPeer link = listener_.accept(5000);
+      if (!link.valid() || !link.has_data(5000)) return;  // the request has come
+      link.send_all(sent);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the part has come over
+      link.reset();
+    });
+  }
+  ~DroppingServer() { thread_.join(); }
+  int port() const { return listener_.port(); }
+
+ private:
+  test::LoopbackPeer listener_;
+  std::thread thread_;
+};
+
+const char* const kCutHeader = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+
+// The system reports the reset of the connection after the first bytes (the
+// layer hands a reset on as 0, like the server's orderly end).
+bool reset_after_bytes = false;
+int resetting_receive(SocketHandle socket, void* buffer, int size) {
+  if (reset_after_bytes) return -kSocketConnectionReset;
+  const int result = platform::system_socket_calls().receive(socket, buffer, size);
+  reset_after_bytes = result > 0;
+  return result;
+}
+
+TEST_F(DownloadFaults, AResetMidBodyIsAFailureNotTheEndOfTheBody) {
+  HttpTestServer server({{std::string(kCutHeader) + "first part"}, {"second", 300}}, 1000);
+  ASSERT_TRUE(server.valid());
+  ScopedCall<SocketCalls, decltype(SocketCalls::receive)> receive(platform::socket_calls(),
+                                                                  &SocketCalls::receive, &resetting_receive);
+  reset_after_bytes = false;
+  EXPECT_EQ(download(server.port()), 0);
+  EXPECT_EQ(last_socket_error(), kSocketConnectionReset);
+  EXPECT_EQ(test::read_file(file_), "first part");
+  reset_after_bytes = false;
+  RtString text("stale");
+  http_download_text(text, "127.0.0.1", "/", server.port(), 100, kWaitMs);
+  EXPECT_EQ(last_socket_error(), kSocketConnectionReset);
+  EXPECT_EQ(test::text_of(text), "first part");
+}
+
+// The same with a real reset from the server. Under Wine the reset arrives
+// as an orderly end, which no download can tell from the body's end.
+TEST_F(DownloadFaults, AServerThatDropsTheConnectionMidBodyFailsTheFileDownload) {
+  if (test::on_windows()) GTEST_SKIP() << "under Wine a peer's reset arrives as an orderly end";
+  DroppingServer server(std::string(kCutHeader) + "first part");
+  EXPECT_EQ(download(server.port()), 0);  // not the success of a server that ends the body
+  EXPECT_EQ(last_socket_error(), kSocketConnectionReset);
+  EXPECT_EQ(test::read_file(file_), "first part");  // what came, nothing else
+}
+
+TEST_F(DownloadFaults, AServerThatDropsTheConnectionMidBodyFailsTheTextDownload) {
+  if (test::on_windows()) GTEST_SKIP() << "under Wine a peer's reset arrives as an orderly end";
+  DroppingServer server(std::string(kCutHeader) + "first part");
+  RtString text("stale");
+  http_download_text(text, "127.0.0.1", "/", server.port(), 100, kWaitMs);
+  EXPECT_EQ(last_socket_error(), kSocketConnectionReset);
+  EXPECT_EQ(test::text_of(text), "first part");
 }
 
 }  // namespace

@@ -176,4 +176,10 @@ void LoopbackPeer::close() {
   socket_ = platform::kNoSocket;
 }
 
+void LoopbackPeer::reset() {
+  if (!valid()) return;
+  linger_for_reset(socket_);
+  close();
+}
+
 }  // namespace zbx::test

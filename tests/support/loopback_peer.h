@@ -67,10 +67,16 @@ class LoopbackPeer {
   // Close the socket. With received bytes still unread the system resets the
   // connection instead of ending it in order.
   void close();
+  // Close the socket with a reset, whatever was read (the other side's next
+  // receive reports connection-reset): a peer that drops the connection.
+  void reset();
 
  private:
   explicit LoopbackPeer(platform::SocketHandle socket) : socket_(socket) {}
   platform::SocketHandle socket_ = platform::kNoSocket;
 };
+
+// SO_LINGER on with time 0, so a close resets the connection (backend: tests/support/<system>/).
+bool linger_for_reset(platform::SocketHandle socket);
 
 }  // namespace zbx::test
