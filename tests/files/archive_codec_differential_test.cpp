@@ -201,8 +201,8 @@ TEST(UnpackDifferential, MatchesAtTheEdgesOfTheBlockCopy) {
   PackCodec now;
   PackCodec before;
   for (std::size_t out : {1u, 7u, 8u, 9u, 16u, 40u, 2046u, 2047u, 2048u, 2049u, 3000u}) {
-    for (unsigned distance : {0u, 1u, 2u, 5u, 7u, 8u, 9u, 15u, 16u, 39u, 40u, 41u, 127u, 128u, 1000u, 2046u,
-                              2047u, 2048u, 2049u, 2100u, 2175u}) {
+    for (unsigned distance : {0u,  1u,   2u,   5u,    7u,    8u,    9u,    15u,   16u,   39u,  40u,
+                              41u, 127u, 128u, 1000u, 2046u, 2047u, 2048u, 2049u, 2100u, 2175u}) {
       for (unsigned mixed = 0; mixed < 2; ++mixed) {
         // Distances 2048 and up are stored as they come round: high nibble 15, b2 above 127.
         const unsigned high = distance >= 2048 ? 15 : distance / 128;
@@ -212,7 +212,8 @@ TEST(UnpackDifferential, MatchesAtTheEdgesOfTheBlockCopy) {
         const unsigned rest = static_cast<unsigned>(out % 8);
         std::vector<unsigned> flags(out / 8, 0x00);
         flags.push_back((1u << (8 - rest)) - 1);
-        for (int group = 0; group < 3; ++group) flags.push_back(mixed ? 0xB5 : 0xFF);  // 0xB5: five matches, three literals
+        for (int group = 0; group < 3; ++group)
+          flags.push_back(mixed ? 0xB5 : 0xFF);  // 0xB5: five matches, three literals
         for (unsigned f : flags) {
           s.push_back(static_cast<unsigned char>(f));
           for (unsigned bit = 0x80; bit != 0; bit >>= 1) {
@@ -220,13 +221,15 @@ TEST(UnpackDifferential, MatchesAtTheEdgesOfTheBlockCopy) {
               s.push_back(static_cast<unsigned char>(random()));
               continue;
             }
-            s.push_back(static_cast<unsigned char>(high << 4 | (high == 0 ? 1 + random() % 15 : random() % 16)));
+            s.push_back(
+                static_cast<unsigned char>(high << 4 | (high == 0 ? 1 + random() % 15 : random() % 16)));
             s.push_back(static_cast<unsigned char>(low));
           }
         }
         s.push_back(0x80);
         s.push_back(0);  // the end item
-        for (int pad = 0; pad < 48; ++pad) s.push_back(static_cast<unsigned char>(random()));  // after the end
+        for (int pad = 0; pad < 48; ++pad)
+          s.push_back(static_cast<unsigned char>(random()));  // after the end
         std::size_t n = unpack(now, s.data(), s.size());
         std::size_t m = reference::reference_unpack(before, s.data(), s.size());
         ASSERT_EQ(n, m) << out << " bytes out, distance " << distance;
