@@ -327,18 +327,20 @@ struct Decoder {
     }
     len += length;
   }
-  // The same where a group is known to have room: one 24-byte copy when the
-  // distance allows it.
+  // The same where a group is known to have room and 8 bytes are out: one
+  // 24-byte copy when the distance allows it. The distance as it is stored
+  // (0 to 2175, where 0 means 2048 and 2049 up come round) is tested once:
+  // from 8 to len, and below 2048.
   void fast_match(std::size_t distance, std::size_t length) {
-    distance = ((distance - 1) & (kCodecWindowSize - 1)) + 1;
-    if (distance > len || distance < 8) {  // before the start, or overlapping closely
+    if (distance - 8 > std::min(len, kMaxDistance) - 8) {  // before the start, close, or round the ring
       match(distance, length);
       return;
     }
     unsigned char* to = out + len;
-    copy8(to, to - distance);
-    copy8(to + 8, to + 8 - distance);
-    copy8(to + 16, to + 16 - distance);
+    const unsigned char* from = to - distance;
+    copy8(to, from);
+    copy8(to + 8, from + 8);
+    copy8(to + 16, from + 16);
     len += length;
   }
   // The ring as the byte-at-a-time decoder leaves it: slot k holds the latest
@@ -368,7 +370,7 @@ std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size
   while (at < size) {
     d.make_room();
     const unsigned flags = data[at++];
-    if (size - at >= kGroupInput + kOverrun && d.len + kGroupOutput < kMaxOutput) {
+    if (size - at >= kGroupInput + kOverrun && d.len + kGroupOutput < kMaxOutput && d.len >= 8) {
       // The whole group is there (with room for block copies) and cannot
       // reach the size limit: no checks per item. A group of matches only
       // (most of them in text) is a loop of its own.
@@ -386,10 +388,10 @@ std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size
       // a step is the literals before the next match (none or more, one 8-byte
       // copy whatever their number) and the match, and nothing in it waits for
       // the previous step's count.
-      const std::uint64_t runs = kLiteralRuns.runs[flags];
+      std::uint64_t runs = kLiteralRuns.runs[flags];
       const unsigned matches = static_cast<unsigned>(runs >> 60);
-      for (unsigned m = 0; m < matches; ++m) {
-        const unsigned literals = static_cast<unsigned>(runs >> (4 * m)) & 15u;
+      for (unsigned m = 0; m < matches; ++m, runs >>= 4) {
+        const unsigned literals = static_cast<unsigned>(runs) & 15u;
         copy8(d.out + d.len, data + at);
         d.len += literals;
         at += literals;
@@ -399,7 +401,7 @@ std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size
         if (b1 == 0) return d.finish();  // the end item
         d.fast_match(b2 + (b1 >> 4) * 128u, (b1 & 15u) + 2);
       }
-      const unsigned literals = static_cast<unsigned>(runs >> (4 * matches)) & 15u;  // after the last match
+      const unsigned literals = static_cast<unsigned>(runs) & 15u;  // after the last match
       copy8(d.out + d.len, data + at);
       d.len += literals;
       at += literals;

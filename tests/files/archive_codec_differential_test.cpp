@@ -191,5 +191,56 @@ TEST(UnpackDifferential, SameOutputAndRingAsTheByteAtATimeDecoder) {
   }
 }
 
+// Matches at the distances where the decoder's block copy must give way:
+// under 8 (overlapping), reaching before the start (the ring's old content),
+// 0 (the slot about to be written, like 2048), and 2049 to 2175 (round the
+// ring), after outputs of several lengths, in groups of matches only and in
+// mixed groups.
+TEST(UnpackDifferential, MatchesAtTheEdgesOfTheBlockCopy) {
+  std::mt19937 random(91);
+  PackCodec now;
+  PackCodec before;
+  for (std::size_t out : {1u, 7u, 8u, 9u, 16u, 40u, 2046u, 2047u, 2048u, 2049u, 3000u}) {
+    for (unsigned distance : {0u,  1u,   2u,   5u,    7u,    8u,    9u,    15u,   16u,   39u,  40u,
+                              41u, 127u, 128u, 1000u, 2046u, 2047u, 2048u, 2049u, 2100u, 2175u}) {
+      for (unsigned mixed = 0; mixed < 2; ++mixed) {
+        // Distances 2048 and up are stored as they come round: high nibble 15, b2 above 127.
+        const unsigned high = distance >= 2048 ? 15 : distance / 128;
+        const unsigned low = distance - high * 128;
+        Bytes s;
+        // `out` literals, the last few in a group whose other items are matches.
+        const unsigned rest = static_cast<unsigned>(out % 8);
+        std::vector<unsigned> flags(out / 8, 0x00);
+        flags.push_back((1u << (8 - rest)) - 1);
+        for (int group = 0; group < 3; ++group)
+          flags.push_back(mixed ? 0xB5 : 0xFF);  // 0xB5: five matches, three literals
+        for (unsigned f : flags) {
+          s.push_back(static_cast<unsigned char>(f));
+          for (unsigned bit = 0x80; bit != 0; bit >>= 1) {
+            if ((f & bit) == 0) {
+              s.push_back(static_cast<unsigned char>(random()));
+              continue;
+            }
+            s.push_back(
+                static_cast<unsigned char>(high << 4 | (high == 0 ? 1 + random() % 15 : random() % 16)));
+            s.push_back(static_cast<unsigned char>(low));
+          }
+        }
+        s.push_back(0x80);
+        s.push_back(0);  // the end item
+        for (int pad = 0; pad < 48; ++pad)
+          s.push_back(static_cast<unsigned char>(random()));  // after the end
+        std::size_t n = unpack(now, s.data(), s.size());
+        std::size_t m = reference::reference_unpack(before, s.data(), s.size());
+        ASSERT_EQ(n, m) << out << " bytes out, distance " << distance;
+        ASSERT_EQ(now.output, before.output) << out << " bytes out, distance " << distance;
+        ASSERT_EQ(now.window_pos, before.window_pos);
+        ASSERT_EQ(Bytes(now.window, now.window + kCodecWindowSize),
+                  Bytes(before.window, before.window + kCodecWindowSize));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zbx
