@@ -30,7 +30,16 @@ void session_shutdown() {
       if (is_player_id(player.id)) leaving.push_back(player.id);
     }
   }
+  // The relay wait asks through a registered player of this program, which a
+  // host that takes no registrations would no longer answer once its leave is
+  // on the way: so it comes first, and the players are gone after their leaves.
+  session_relay_own_messages();
   for (std::uint16_t id : leaving) send_to_host(*session, bare_message(kMessageLeave, kHostId, id));
+  {
+    SessionHold hold(*session);
+    session->local_players.clear();
+    session->query_player_id = 0;
+  }
   session_end();
   socket_stop();
   lock_destroy(&session->lock);

@@ -204,6 +204,11 @@ int session_join(const RtString& host, int port) {
   return 1;
 }
 
+void session_relay_own_messages() {
+  NetSession* session = network_session();
+  if (session != nullptr) relay_own_messages(*session);
+}
+
 void session_end() {
   NetSession* session = network_session();
   if (session == nullptr) {

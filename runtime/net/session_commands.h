@@ -36,6 +36,12 @@ int session_join(const RtString& host, int port);
 // close.
 void session_end();
 
+// A host: wait (at most 5 seconds) until the worker has relayed everything the
+// program's players sent so far; nothing for a client or a stopped session.
+// session_end does this first; the runtime's end does it before its players'
+// leaves, while they can still ask the host.
+void session_relay_own_messages();
+
 // 1 while the worker runs, else 0.
 int session_running();
 

@@ -26,11 +26,12 @@ constexpr int kWireClients = 2;
 // The host probe on a thread: the test goes on while it runs.
 class HostProcess {
  public:
-  HostProcess(int port, int players, const std::string& release_file, bool closed) : release_(release_file) {
-    thread_ = std::thread([this, port, players, closed] {
-      std::vector<std::string> args{std::to_string(port), std::to_string(players), std::to_string(kMessages),
-                                    release_};
-      if (closed) args.push_back("closed");
+  HostProcess(int port, int players, const std::string& release_file, bool closed, bool shutdown)
+      : release_(release_file) {
+    thread_ = std::thread([this, port, players, closed, shutdown] {
+      std::vector<std::string> args{std::to_string(port),       std::to_string(players),
+                                    std::to_string(kMessages),  release_,
+                                    closed ? "closed" : "open", shutdown ? "shutdown" : "end"};
       result_ = test::run_program("session_host_probe", args);
       exited_ = true;
     });
@@ -53,14 +54,18 @@ class HostProcess {
   std::thread thread_;
 };
 
-// The host sends its last messages and ends at once; also when it takes no
-// more registrations by then.
-class HostEnd : public Session, public ::testing::WithParamInterface<bool> {};
+struct HostEndCase {
+  bool closed;    // the host takes no more registrations by then
+  bool shutdown;  // the runtime's own end (the players' leaves first) instead of session_end
+};
+
+// The host sends its last messages and ends at once.
+class HostEnd : public Session, public ::testing::WithParamInterface<HostEndCase> {};
 
 TEST_P(HostEnd, AHostEndedWhileClientsAreJoinedLeavesThemIdleWithEveryMessageItSent) {
   const std::string dir = test::make_temp_dir("session_host_end");
   const int port = test::unused_port();
-  HostProcess host(port, 1 + kWireClients, dir + "/release", GetParam());
+  HostProcess host(port, 1 + kWireClients, dir + "/release", GetParam().closed, GetParam().shutdown);
   ASSERT_TRUE(
       eventually([&] { return host.exited() || session_join(RtString("127.0.0.1"), port) == 1; }, 20000));
   ASSERT_FALSE(host.exited()) << host.release().out;
@@ -98,13 +103,16 @@ TEST_P(HostEnd, AHostEndedWhileClientsAreJoinedLeavesThemIdleWithEveryMessageItS
   const test::ProgramResult& result = host.release();
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   const int sent = kMessages / 10 + (kMessages - kMessages / 10) * (1 + kWireClients);
-  EXPECT_EQ(test::without_cr(result.out), "ended " + std::to_string(sent) + " running 0\n");
+  EXPECT_EQ(test::without_cr(result.out), "ended " + std::to_string(sent) + " running 0\n") << result.err;
   test::remove_tree(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, HostEnd, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "NotAccepting" : "Accepting";
+INSTANTIATE_TEST_SUITE_P(Session, HostEnd,
+                         ::testing::Values(HostEndCase{false, false}, HostEndCase{true, false},
+                                           HostEndCase{false, true}, HostEndCase{true, true}),
+                         [](const ::testing::TestParamInfo<HostEndCase>& info) {
+                           return std::string(info.param.closed ? "NotAccepting" : "Accepting") +
+                                  (info.param.shutdown ? "AtTheRuntimesEnd" : "");
                          });
 
 }  // namespace

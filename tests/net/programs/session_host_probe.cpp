@@ -4,7 +4,7 @@
 // own player (every tenth as a broadcast, the others one by one), then ends
 // the session at once and stays alive until the release file appears, so the
 // clients see the session's end and not the process's.
-//   session_host_probe <port> <players> <messages> <release file>
+//   session_host_probe <port> <players> <messages> <release file> [open|closed] [end|shutdown]
 // Prints "ended <sent> running <session_running>"; every wait is bounded.
 #include <chrono>
 #include <cstdio>
@@ -67,8 +67,19 @@ int main(int argc, char** argv) {
       for (int id : others) sent += zbx::message_send(me, id, text);
     }
   }
-  zbx::session_end();
+  // "shutdown": the runtime's own end (its players' leaves, then the end).
+  const bool shutdown = argc > 6 && std::string(argv[6]) == "shutdown";
+  const Clock::time_point end_start = Clock::now();
+  if (shutdown) {
+    zbx::session_shutdown();
+  } else {
+    zbx::session_end();
+  }
+  const auto end_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - end_start).count();
   std::printf("ended %d running %d\n", sent, zbx::session_running());
+  // The relay wait gives up after 5 seconds: an end that long waited for an
+  // answer that never came.
+  if (end_ms >= 4000) std::printf("the end took %lld ms\n", static_cast<long long>(end_ms));
   std::fflush(stdout);
   const Clock::time_point release_by = Clock::now() + std::chrono::seconds(30);
   while (!exists(argv[4]) && Clock::now() < release_by) pause_ms(10);
