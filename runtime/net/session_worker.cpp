@@ -38,6 +38,7 @@ struct Connection {
   StreamKind kind = StreamKind::kUndecided;
   std::string first_bytes;                 // while undecided: a prefix of "GET "
   std::unique_ptr<WebSocketLink> browser;  // kWebSocket: the link's state
+  bool stalled = false;                    // took nothing of a send for kStalledSendMs
 };
 
 // A message to send once the lock is released.
@@ -56,6 +57,27 @@ struct WorkerState {
   bool host_link_ended = false;
   std::vector<unsigned char> received;  // one receive of a browser's connection
 };
+
+// A client that has taken nothing of a send for this long has stopped reading:
+// it is closed at the next read, so that it cannot hold the whole session.
+constexpr int kStalledSendMs = 10000;
+
+Connection* connection_at(WorkerState& w, int slot) {
+  for (auto& link : w.links) {
+    if (link->slot == slot) return link.get();
+  }
+  return nullptr;
+}
+
+// Send to a slot; to an accepted connection within the stall bound.
+void send_to(WorkerState& w, int slot, const void* bytes, std::size_t n) {
+  Connection* link = connection_at(w, slot);
+  if (link == nullptr) {
+    send_bytes(slot, bytes, static_cast<int>(n), nullptr);
+  } else if (!link->stalled && send_bytes_within(slot, bytes, static_cast<int>(n), kStalledSendMs) < 0) {
+    link->stalled = true;
+  }
+}
 
 // --- reading -------------------------------------------------------------------------------
 
@@ -140,10 +162,10 @@ bool feed_reader(Connection& link, const std::string& data, std::vector<SessionM
 ReadResult feed_browser(WorkerState& w, Connection& link, const void* bytes, int n) {
   link.browser->receive(bytes, n);
   const std::string answer = link.browser->take_outgoing();
-  if (!answer.empty()) send_bytes(link.slot, answer.data(), static_cast<int>(answer.size()), nullptr);
+  if (!answer.empty()) send_to(w, link.slot, answer.data(), answer.size());
   if (!feed_reader(link, link.browser->take_data(), w.arrived)) {
     const std::string close = close_frame(1002);
-    send_bytes(link.slot, close.data(), static_cast<int>(close.size()), nullptr);
+    send_to(w, link.slot, close.data(), close.size());
     return ReadResult::kClosed;
   }
   return link.browser->ended() ? ReadResult::kClosed : ReadResult::kSome;
@@ -206,7 +228,7 @@ ReadResult read_connection(WorkerState& w, Connection& link, Clock::time_point n
   } else {
     result = read_browser(w, link);
   }
-  if (result != ReadResult::kClosed && overdue(link, now)) result = ReadResult::kClosed;
+  if (result != ReadResult::kClosed && (overdue(link, now) || link.stalled)) result = ReadResult::kClosed;
   return result;
 }
 
@@ -501,9 +523,9 @@ bool send_outgoing(WorkerState& w) {
     const std::vector<unsigned char>& bytes = entry.second;
     if (is_browser(w, entry.first)) {  // one binary frame carries the batch
       const std::string frame = server_frame(kOpBinary, bytes.data(), bytes.size());
-      send_bytes(entry.first, frame.data(), static_cast<int>(frame.size()), nullptr);
+      send_to(w, entry.first, frame.data(), frame.size());
     } else {
-      send_bytes(entry.first, bytes.data(), static_cast<int>(bytes.size()), nullptr);
+      send_to(w, entry.first, bytes.data(), bytes.size());
     }
   }
   w.outgoing.clear();

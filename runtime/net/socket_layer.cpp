@@ -258,7 +258,11 @@ int close_slot(int slot) {
   return noted(close_socket(socket)) < 0 ? -1 : 0;
 }
 
-int send_bytes(int slot, const void* data, int length, const NetAddress* destination) {
+namespace {
+
+// send_bytes with an optional bound: with quiet_limit_ms >= 0 the send gives
+// up (10060, -1) once the system has taken nothing for that long.
+int send_all(int slot, const void* data, int length, const NetAddress* destination, int quiet_limit_ms) {
   if (!slot_in_range(slot)) return -1;
   const bool datagram = socket_entry(slot).is_datagram != 0;
   if (datagram && (destination == nullptr || destination->family == kFamilyNone)) return -1;
@@ -270,20 +274,38 @@ int send_bytes(int slot, const void* data, int length, const NetAddress* destina
   }
   const SocketHandle socket = slot_handle(slot);
   const char* bytes = static_cast<const char*>(data);
+  const int quiet_waits = quiet_limit_ms < 0 ? -1 : (quiet_limit_ms + kRoomWaitMs - 1) / kRoomWaitMs;
+  int waits = 0;  // since the system last took a byte
   int sent = 0;
   while (sent < length) {
     const int result = noted(datagram ? sys().send_to(socket, bytes + sent, length - sent, to)
                                       : sys().send(socket, bytes + sent, length - sent));
     if (result > 0) {
       sent += result;
+      waits = 0;
     } else if (result == 0 || result == -kSocketWouldBlock) {
+      if (quiet_waits >= 0 && waits >= quiet_waits) {
+        set_error(kSocketTimedOut);
+        return -1;
+      }
       // No partial count: wait for room instead of spinning, then try again.
       if (noted(sys().wait_writable(socket, kRoomWaitMs)) < 0) return -1;
+      ++waits;
     } else {
       return -1;
     }
   }
   return length;
+}
+
+}  // namespace
+
+int send_bytes(int slot, const void* data, int length, const NetAddress* destination) {
+  return send_all(slot, data, length, destination, -1);
+}
+
+int send_bytes_within(int slot, const void* data, int length, int quiet_limit_ms) {
+  return send_all(slot, data, length, nullptr, quiet_limit_ms < 0 ? 0 : quiet_limit_ms);
 }
 
 namespace {

@@ -93,6 +93,11 @@ int close_slot(int slot);
 // again; any other error gives -1. Returns length.
 int send_bytes(int slot, const void* data, int length, const NetAddress* destination);
 
+// send_bytes on a TCP slot that gives up when the peer takes nothing for
+// quiet_limit_ms (a peer that stopped reading): -1 with last error 10060, the
+// bytes sent so far gone to the peer. A peer that reads slowly is waited for.
+int send_bytes_within(int slot, const void* data, int length, int quiet_limit_ms);
+
 // Receive into buffer. wait_all 0: one receive of up to size bytes; the count
 // (0: the peer closed), -2 when nothing is waiting, 0 for a reset
 // connection, -1 on any other error (a datagram longer than size: 10040).
