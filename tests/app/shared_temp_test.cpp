@@ -39,6 +39,9 @@ std::string cannot_stage() {
   for (const char* tool : {"/usr/sbin/useradd", "/usr/bin/setpriv", "/usr/bin/unshare"}) {
     if (!path_exists(tool)) return std::string("needs ") + tool;
   }
+  // The attack mounts a fresh /tmp; a build inside the old one would vanish with it.
+  const std::string programs = fs::weakly_canonical(bin_dir()).string();
+  if (programs.rfind("/tmp/", 0) == 0) return "the build lies in /tmp, which the test's own /tmp hides";
   if (id_of("-u", other_user).empty()) {
     run_program("/usr/sbin/useradd",
                 {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", other_user});
