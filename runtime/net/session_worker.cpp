@@ -69,13 +69,10 @@ Connection* connection_at(WorkerState& w, int slot) {
   return nullptr;
 }
 
-// Send to a slot; to an accepted connection within the stall bound.
-void send_to(WorkerState& w, int slot, const void* bytes, std::size_t n) {
-  Connection* link = connection_at(w, slot);
-  if (link == nullptr) {
-    send_bytes(slot, bytes, static_cast<int>(n), nullptr);
-  } else if (!link->stalled && send_bytes_within(slot, bytes, static_cast<int>(n), kStalledSendMs) < 0) {
-    link->stalled = true;
+// Send to an accepted connection, within the stall bound.
+void send_to(Connection& link, const void* bytes, std::size_t n) {
+  if (!link.stalled && send_bytes_within(link.slot, bytes, static_cast<int>(n), kStalledSendMs) < 0) {
+    link.stalled = true;
   }
 }
 
@@ -162,10 +159,10 @@ bool feed_reader(Connection& link, const std::string& data, std::vector<SessionM
 ReadResult feed_browser(WorkerState& w, Connection& link, const void* bytes, int n) {
   link.browser->receive(bytes, n);
   const std::string answer = link.browser->take_outgoing();
-  if (!answer.empty()) send_to(w, link.slot, answer.data(), answer.size());
+  if (!answer.empty()) send_to(link, answer.data(), answer.size());
   if (!feed_reader(link, link.browser->take_data(), w.arrived)) {
     const std::string close = close_frame(1002);
-    send_to(w, link.slot, close.data(), close.size());
+    send_to(link, close.data(), close.size());
     return ReadResult::kClosed;
   }
   return link.browser->ended() ? ReadResult::kClosed : ReadResult::kSome;
@@ -493,13 +490,6 @@ bool process(WorkerState& w) {
 // --- the cycle -----------------------------------------------------------------------------
 
 // Whether the connection on slot is a browser's (its messages go in frames).
-bool is_browser(const WorkerState& w, int slot) {
-  for (const auto& link : w.links) {
-    if (link->slot == slot) return link->browser != nullptr;
-  }
-  return false;
-}
-
 // The cycle's sends, gathered per connection in order, one send_bytes for
 // each connection: a busy relay makes a few large sends instead of one
 // system call per message.
@@ -521,11 +511,14 @@ bool send_outgoing(WorkerState& w) {
   }
   for (const auto& entry : batches) {
     const std::vector<unsigned char>& bytes = entry.second;
-    if (is_browser(w, entry.first)) {  // one binary frame carries the batch
+    Connection* link = connection_at(w, entry.first);
+    if (link == nullptr) {
+      send_bytes(entry.first, bytes.data(), static_cast<int>(bytes.size()), nullptr);
+    } else if (link->browser) {  // one binary frame carries the batch
       const std::string frame = server_frame(kOpBinary, bytes.data(), bytes.size());
-      send_to(w, entry.first, frame.data(), frame.size());
+      send_to(*link, frame.data(), frame.size());
     } else {
-      send_to(w, entry.first, bytes.data(), bytes.size());
+      send_to(*link, bytes.data(), bytes.size());
     }
   }
   w.outgoing.clear();
