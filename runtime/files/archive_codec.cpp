@@ -81,6 +81,8 @@ struct GroupWriter {
 // Here the positions are chained by a hash of their first three bytes (any
 // match worth having shares them), and the walk down c's chain visits only
 // those, nearest first, each in a few steps without branches on the bytes.
+// Each position also links the one two back on its chain, so the walk takes
+// two candidates per step down two independent lines of loads.
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kHashBits = 16;  // the match table holds the chain heads
 static_assert((std::size_t(1) << kHashBits) <= kCodecBuckets * kCodecBucketDepth,
@@ -135,8 +137,9 @@ struct Prefix16 {
 struct MatchFinder {
   const unsigned char* p;
   std::size_t n;
-  std::int32_t* head;                   // latest position of each hash, -1 for none
-  std::int32_t prev[kCodecWindowSize];  // by position mod 2048: the previous one of the same hash
+  std::int32_t* head;                    // latest position of each hash, -1 for none
+  std::int32_t prev[kCodecWindowSize];   // by position mod 2048: the previous one of the same hash
+  std::int32_t prev2[kCodecWindowSize];  // the one before that (see insert)
 
   // Of the three bytes at k in the machine's order (k + 3 <= n);
   // hash_inside where k + 4 <= n, from one load of four bytes.
@@ -161,9 +164,21 @@ struct MatchFinder {
     if (k + kMinMatch <= n) insert(k, hash(k));  // nearer the end no match can start
   }
   void insert_inside(std::size_t k) { insert(k, hash_inside(k)); }  // k + 4 <= n
+  // prev2 of k is the link of its predecessor as prev holds it now: right
+  // while that one is less than 2048 back (its slot not yet reused), and only
+  // then ever read, as a walk takes it only where the predecessor is in the
+  // window.
   void insert(std::size_t k, std::size_t h) {
-    prev[k & (kCodecWindowSize - 1)] = head[h];
+    const std::int32_t last = head[h];
+    prev2[k & (kCodecWindowSize - 1)] = link(last);
+    prev[k & (kCodecWindowSize - 1)] = last;
     head[h] = static_cast<std::int32_t>(k);
+  }
+  std::int32_t link(std::int32_t j) const {
+    return prev[static_cast<std::uint32_t>(j) & (kCodecWindowSize - 1)];
+  }
+  std::int32_t link2(std::int32_t j) const {
+    return prev2[static_cast<std::uint32_t>(j) & (kCodecWindowSize - 1)];
   }
   // Bytes equal from j and from c, at most limit.
   std::size_t length_at(std::size_t j, std::size_t c, std::size_t limit) const {
@@ -181,8 +196,7 @@ struct MatchFinder {
     const std::size_t limit = std::min(kMaxMatch, n - c);
     std::size_t best = kMinMatch - 1;
     std::size_t found = 0;
-    for (std::int32_t j = head[h]; j >= 0 && static_cast<std::size_t>(j) >= start;
-         j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]) {
+    for (std::int32_t j = head[h]; j >= 0 && static_cast<std::size_t>(j) >= start; j = link(j)) {
       const std::size_t at = static_cast<std::size_t>(j);
       if (p[at + best] != p[c + best]) continue;  // cannot be longer than the best so far
       const std::size_t len = length_at(at, c, limit);
@@ -197,20 +211,27 @@ struct MatchFinder {
   }
   // The same where 24 bytes from c are inside the input. A candidate's
   // length (of at most 16 here) and position make one key, length above
-  // position: the largest key is the longest and, of those, the nearest.
-  // The first of 16 bytes or more ends the walk; then the 17th byte decides.
+  // position: the largest key is the longest and, of those, the nearest, in
+  // whatever order the candidates come. The walk goes down the chain two at
+  // a time (a, then b one further); the first step with 16 bytes or more ends
+  // it, and then the 17th byte decides.
   std::size_t find_17(std::size_t c, std::size_t h, std::size_t& best_j) const {
     const std::int64_t start = c > kMaxDistance ? static_cast<std::int64_t>(c - kMaxDistance) : 0;
     constexpr std::uint64_t k16 = std::uint64_t(16) << 32;
     std::uint64_t best = 0;
     const Prefix16 prefix(p + c);
-    std::int32_t j = head[h];
-    for (; j >= start; j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]) {
-      const std::uint64_t key = std::uint64_t(prefix.length_16(p + j)) << 32 | std::uint32_t(j);
-      best = key > best ? key : best;
+    std::int32_t a = head[h];
+    std::int32_t b = link(a);  // b follows a on the chain; both go two further per step
+    for (; a >= start; a = link2(a), b = link2(b)) {
+      const std::uint64_t key_a = std::uint64_t(prefix.length_16(p + a)) << 32 | std::uint32_t(a);
+      best = key_a > best ? key_a : best;
+      if (b < start) break;
+      const std::uint64_t key_b = std::uint64_t(prefix.length_16(p + b)) << 32 | std::uint32_t(b);
+      best = key_b > best ? key_b : best;
       if (best >= k16) break;
     }
     best_j = static_cast<std::uint32_t>(best);
+    std::int32_t j = static_cast<std::int32_t>(best_j);
     if (best < k16) {
       const std::size_t len = static_cast<std::size_t>(best >> 32);
       return len >= kMinMatch ? len : 0;
@@ -218,8 +239,7 @@ struct MatchFinder {
     // j is the nearest of 16 bytes or more: it wins at 17, else the nearest
     // of 17 further off does.
     if (p[static_cast<std::size_t>(j) + 16] == p[c + 16]) return kMaxMatch;
-    for (j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]; j >= start;
-         j = prev[static_cast<std::size_t>(j) & (kCodecWindowSize - 1)]) {
+    for (j = link(j); j >= start; j = link(j)) {
       if (prefix.length_16(p + j) == 16 && p[static_cast<std::size_t>(j) + 16] == p[c + 16]) {
         best_j = static_cast<std::size_t>(j);
         return kMaxMatch;
@@ -428,7 +448,7 @@ std::size_t pack(PackCodec& codec, const unsigned char* p, std::size_t n) {
   codec.match_table.assign(std::size_t(1) << kHashBits, -1);
   // The most it can take (all literals), and room for a whole group behind.
   codec.output.resize(n + n / 8 + 16 + sizeof(GroupWriter::group));
-  MatchFinder finder{p, n, codec.match_table.data(), {}};
+  MatchFinder finder{p, n, codec.match_table.data(), {}, {}};
   GroupWriter writer{codec.output.data()};
   writer.literal(p[0]);
   finder.insert(0);
