@@ -135,18 +135,31 @@ struct Prefix16 {
 #endif
 
 struct MatchFinder {
+  // Positions are linked a block ahead of the search, in one tight loop, not
+  // one match at a time: the rings keep the window and the block ahead.
+  static constexpr std::size_t kRing = 2 * kCodecWindowSize;
+  static constexpr std::size_t kBlock = kRing - kCodecWindowSize - kMaxMatch - 8;
+
   const unsigned char* p;
   std::size_t n;
-  std::int32_t* head;                    // latest position of each hash, -1 for none
-  std::int32_t prev[kCodecWindowSize];   // by position mod 2048: the previous one of the same hash
-  std::int32_t prev2[kCodecWindowSize];  // the one before that (see insert)
+  std::int32_t* head;         // latest linked position of each hash, -1 for none
+  std::size_t linked = 0;     // positions below this are linked
+  std::int32_t prev[kRing];   // by position mod kRing: the previous one of the same hash
+  std::int32_t prev2[kRing];  // the one before that (see link_block)
 
-  // Of the three bytes at k in the machine's order (k + 3 <= n);
-  // hash_inside where k + 4 <= n, from one load of four bytes.
+  std::int32_t link(std::int32_t j) const { return prev[static_cast<std::uint32_t>(j) & (kRing - 1)]; }
+  std::int32_t link2(std::int32_t j) const { return prev2[static_cast<std::uint32_t>(j) & (kRing - 1)]; }
+
+  // Of the three bytes at k in the machine's order (k + 3 <= n); from one
+  // load of four bytes where k + 4 <= n.
   std::size_t hash(std::size_t k) const {
-    if (k + 4 <= n) return hash_inside(k);
     std::uint32_t v = 0;
-    std::memcpy(&v, p + k, 3);
+    if (k + 4 <= n) {
+      std::memcpy(&v, p + k, 4);
+      v &= first_three_bytes();
+    } else {
+      std::memcpy(&v, p + k, 3);
+    }
     return (v * 2654435761u) >> (32 - kHashBits);
   }
   std::size_t hash_inside(std::size_t k) const {
@@ -160,25 +173,27 @@ struct MatchFinder {
     std::memcpy(&mask, bytes, 4);
     return mask;
   }
-  void insert(std::size_t k) {
-    if (k + kMinMatch <= n) insert(k, hash(k));  // nearer the end no match can start
+  // Links the next block of positions that can start a match (k + 3 <= n).
+  // prev2 of k is the link of its predecessor as prev holds it then: right
+  // while that one is less than kRing back (its slot not yet reused), and only
+  // ever read where the predecessor is in the window of the search.
+  void link_block() {
+    const std::size_t end = std::min(linked + kBlock, n - kMinMatch + 1);
+    const std::size_t inside = std::min(end, n - kMinMatch);  // k + 4 <= n
+    // The hashes first, then the links: one loop doing both runs at half
+    // the speed once the processor has seen a few of its loads meet stores.
+    std::uint32_t hashes[kBlock];
+    std::size_t k = linked;
+    for (; k < inside; ++k) hashes[k - linked] = static_cast<std::uint32_t>(hash_inside(k));
+    for (; k < end; ++k) hashes[k - linked] = static_cast<std::uint32_t>(hash(k));
+    for (k = linked; k < end; ++k) link_at(k, hashes[k - linked]);
+    linked = end;
   }
-  void insert_inside(std::size_t k) { insert(k, hash_inside(k)); }  // k + 4 <= n
-  // prev2 of k is the link of its predecessor as prev holds it now: right
-  // while that one is less than 2048 back (its slot not yet reused), and only
-  // then ever read, as a walk takes it only where the predecessor is in the
-  // window.
-  void insert(std::size_t k, std::size_t h) {
+  void link_at(std::size_t k, std::size_t h) {
     const std::int32_t last = head[h];
-    prev2[k & (kCodecWindowSize - 1)] = link(last);
-    prev[k & (kCodecWindowSize - 1)] = last;
+    prev2[k & (kRing - 1)] = link(last);
+    prev[k & (kRing - 1)] = last;
     head[h] = static_cast<std::int32_t>(k);
-  }
-  std::int32_t link(std::int32_t j) const {
-    return prev[static_cast<std::uint32_t>(j) & (kCodecWindowSize - 1)];
-  }
-  std::int32_t link2(std::int32_t j) const {
-    return prev2[static_cast<std::uint32_t>(j) & (kCodecWindowSize - 1)];
   }
   // Bytes equal from j and from c, at most limit.
   std::size_t length_at(std::size_t j, std::size_t c, std::size_t limit) const {
@@ -186,17 +201,19 @@ struct MatchFinder {
     while (len < limit && p[j + len] == p[c + len]) ++len;
     return len;
   }
-  // The match for position c, which is inserted next (with hash h, for
-  // c + 3 <= n): its length (0 for none) and, in best_j, its start.
-  // Positions in the window are never overwritten in prev: the next one with
-  // the same slot is c + 1 or later, not inserted yet.
-  std::size_t find(std::size_t c, std::size_t h, std::size_t& best_j) const {
-    if (c + 24 <= n) return find_17(c, h, best_j);
+  // The match for position c (c + 3 <= n): its length (0 for none) and, in
+  // best_j, its start. The walk starts at c's own link, the nearest earlier
+  // position of its hash. Positions in the window are never overwritten in
+  // the rings: the next one with the same slot is beyond the linked block.
+  std::size_t find(std::size_t c, std::size_t& best_j) {
+    if (c >= linked) link_block();
+    if (c + 24 <= n) return find_17(c, best_j);
     const std::size_t start = c > kMaxDistance ? c - kMaxDistance : 0;
     const std::size_t limit = std::min(kMaxMatch, n - c);
     std::size_t best = kMinMatch - 1;
     std::size_t found = 0;
-    for (std::int32_t j = head[h]; j >= 0 && static_cast<std::size_t>(j) >= start; j = link(j)) {
+    for (std::int32_t j = link(static_cast<std::int32_t>(c)); j >= 0 && static_cast<std::size_t>(j) >= start;
+         j = link(j)) {
       const std::size_t at = static_cast<std::size_t>(j);
       if (p[at + best] != p[c + best]) continue;  // cannot be longer than the best so far
       const std::size_t len = length_at(at, c, limit);
@@ -215,13 +232,14 @@ struct MatchFinder {
   // whatever order the candidates come. The walk goes down the chain two at
   // a time (a, then b one further); the first step with 16 bytes or more ends
   // it, and then the 17th byte decides.
-  std::size_t find_17(std::size_t c, std::size_t h, std::size_t& best_j) const {
+  std::size_t find_17(std::size_t c, std::size_t& best_j) const {
     const std::int64_t start = c > kMaxDistance ? static_cast<std::int64_t>(c - kMaxDistance) : 0;
     constexpr std::uint64_t k16 = std::uint64_t(16) << 32;
     std::uint64_t best = 0;
     const Prefix16 prefix(p + c);
-    std::int32_t a = head[h];
-    std::int32_t b = link(a);  // b follows a on the chain; both go two further per step
+    std::int32_t a = link(static_cast<std::int32_t>(c));
+    std::int32_t b =
+        link2(static_cast<std::int32_t>(c));  // b follows a on the chain; both go two further per step
     for (; a >= start; a = link2(a), b = link2(b)) {
       const std::uint64_t key_a = std::uint64_t(prefix.length_16(p + a)) << 32 | std::uint32_t(a);
       best = key_a > best ? key_a : best;
@@ -448,28 +466,20 @@ std::size_t pack(PackCodec& codec, const unsigned char* p, std::size_t n) {
   codec.match_table.assign(std::size_t(1) << kHashBits, -1);
   // The most it can take (all literals), and room for a whole group behind.
   codec.output.resize(n + n / 8 + 16 + sizeof(GroupWriter::group));
-  MatchFinder finder{p, n, codec.match_table.data(), {}, {}};
+  MatchFinder finder{p, n, codec.match_table.data(), 0, {}, {}};
   GroupWriter writer{codec.output.data()};
   writer.literal(p[0]);
-  finder.insert(0);
   for (std::size_t c = 1; c < n;) {
     if (c + kMinMatch > n) {  // too near the end for a match
       writer.literal(p[c++]);
       continue;
     }
-    const std::size_t h = finder.hash(c);
     std::size_t j = 0;
-    const std::size_t len = finder.find(c, h, j);
-    finder.insert(c, h);
+    const std::size_t len = finder.find(c, j);
     if (len >= kMinMatch) {
       const std::size_t dist = c - j;
       writer.match(static_cast<unsigned char>(((dist >> 7) << 4) | (len - 2)),
                    static_cast<unsigned char>(dist & 127));
-      if (c + kMaxMatch + 4 <= n) {
-        for (std::size_t k = 1; k < len; ++k) finder.insert_inside(c + k);
-      } else {
-        for (std::size_t k = 1; k < len; ++k) finder.insert(c + k);
-      }
       c += len;
     } else {
       writer.literal(p[c]);
