@@ -84,9 +84,7 @@ struct GroupWriter {
 // Each position also links the one two back on its chain, so the walk takes
 // two candidates per step down two independent lines of loads.
 constexpr std::size_t kMinMatch = 3;
-constexpr std::size_t kHashBits = 16;  // the match table holds the chain heads
-static_assert((std::size_t(1) << kHashBits) <= kCodecBuckets * kCodecBucketDepth,
-              "heads fit the match table");
+constexpr std::size_t kHashBits = 16;
 
 [[maybe_unused]] inline unsigned trailing_zeros(std::uint64_t x) noexcept {  // 64 for 0
 #if defined(__GNUC__) || defined(__clang__)
@@ -140,12 +138,21 @@ struct MatchFinder {
   static constexpr std::size_t kRing = 2 * kCodecWindowSize;
   static constexpr std::size_t kBlock = kRing - kCodecWindowSize - kMaxMatch - 8;
 
+  // All of it lives in the codec's match table, reused from call to call
+  // (and off the stack, which is small in a page).
+  static constexpr std::size_t kHeads = std::size_t(1) << kHashBits;
+  static constexpr std::size_t kTableSize = kHeads + 2 * kRing + kBlock;
+
   const unsigned char* p;
   std::size_t n;
-  std::int32_t* head;         // latest linked position of each hash, -1 for none
-  std::size_t linked = 0;     // positions below this are linked
-  std::int32_t prev[kRing];   // by position mod kRing: the previous one of the same hash
-  std::int32_t prev2[kRing];  // the one before that (see link_block)
+  std::int32_t* head;      // latest linked position of each hash, -1 for none
+  std::int32_t* prev;      // by position mod kRing: the previous one of the same hash
+  std::int32_t* prev2;     // the one before that (see link_block)
+  std::int32_t* hashes;    // of the block being linked
+  std::size_t linked = 0;  // positions below this are linked
+
+  MatchFinder(const unsigned char* bytes, std::size_t size, std::int32_t* table)
+      : p(bytes), n(size), head(table), prev(table + kHeads), prev2(prev + kRing), hashes(prev2 + kRing) {}
 
   std::int32_t link(std::int32_t j) const { return prev[static_cast<std::uint32_t>(j) & (kRing - 1)]; }
   std::int32_t link2(std::int32_t j) const { return prev2[static_cast<std::uint32_t>(j) & (kRing - 1)]; }
@@ -182,11 +189,10 @@ struct MatchFinder {
     const std::size_t inside = std::min(end, n - kMinMatch);  // k + 4 <= n
     // The hashes first, then the links: one loop doing both runs at half
     // the speed once the processor has seen a few of its loads meet stores.
-    std::uint32_t hashes[kBlock];
     std::size_t k = linked;
-    for (; k < inside; ++k) hashes[k - linked] = static_cast<std::uint32_t>(hash_inside(k));
-    for (; k < end; ++k) hashes[k - linked] = static_cast<std::uint32_t>(hash(k));
-    for (k = linked; k < end; ++k) link_at(k, hashes[k - linked]);
+    for (; k < inside; ++k) hashes[k - linked] = static_cast<std::int32_t>(hash_inside(k));
+    for (; k < end; ++k) hashes[k - linked] = static_cast<std::int32_t>(hash(k));
+    for (k = linked; k < end; ++k) link_at(k, static_cast<std::uint32_t>(hashes[k - linked]));
     linked = end;
   }
   void link_at(std::size_t k, std::size_t h) {
@@ -463,10 +469,10 @@ std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size
 std::size_t pack(PackCodec& codec, const unsigned char* p, std::size_t n) {
   codec.output.clear();
   if (n < 2 || n > kMaxOutput) return 0;
-  codec.match_table.assign(std::size_t(1) << kHashBits, -1);
+  codec.match_table.assign(MatchFinder::kTableSize, -1);
   // The most it can take (all literals), and room for a whole group behind.
   codec.output.resize(n + n / 8 + 16 + sizeof(GroupWriter::group));
-  MatchFinder finder{p, n, codec.match_table.data(), 0, {}, {}};
+  MatchFinder finder(p, n, codec.match_table.data());
   GroupWriter writer{codec.output.data()};
   writer.literal(p[0]);
   for (std::size_t c = 1; c < n;) {

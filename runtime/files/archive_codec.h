@@ -22,7 +22,7 @@ constexpr std::size_t kCodecBucketDepth = 16;
 
 // The working state of both directions; a local object of whoever packs or unpacks.
 struct PackCodec {
-  std::vector<std::int32_t> match_table;        // 4096 buckets of 16 input positions (compressor only)
+  std::vector<std::int32_t> match_table;        // the compressor's hash heads and chains
   std::vector<unsigned char> output;            // the result; its size is the output length
   unsigned char window[kCodecWindowSize] = {};  // ring of the last 2048 output bytes; starts zeroed
   std::size_t window_pos = 0;                   // next write position in window
