@@ -349,10 +349,14 @@ struct Decoder {
   unsigned char* out = nullptr;
   std::size_t len = 0;
 
+  // The output vector is the room, whatever its size from an earlier call
+  // (its bytes are overwritten). Past the first guess it grows by an eighth
+  // at a time: it zero-fills what it adds, while its capacity still doubles.
   void make_room() {
     std::vector<unsigned char>& v = codec.output;
     if (v.size() - len >= kGroupOutput + kOverrun) return;
-    v.resize(std::max<std::size_t>(v.size() * 2, len + kGroupOutput + kOverrun + first_guess));
+    const std::size_t step = v.empty() ? first_guess : std::max<std::size_t>(v.size() / 8, 1 << 16);
+    v.resize(std::max<std::size_t>(len + kGroupOutput + kOverrun, v.size() + step));
     out = v.data();
   }
   void literal(unsigned char byte) { out[len++] = byte; }
@@ -408,8 +412,7 @@ struct Decoder {
 }  // namespace
 
 std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size) {
-  codec.output.clear();
-  Decoder d{codec, std::min<std::size_t>(2 * size, kMaxOutput)};
+  Decoder d{codec, std::min<std::size_t>(2 * size, kMaxOutput), codec.output.data()};
   std::size_t at = 0;
   while (at < size) {
     d.make_room();
