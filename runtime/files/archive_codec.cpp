@@ -375,21 +375,79 @@ struct Decoder {
     }
     len += length;
   }
-  // The same where a group is known to have room and 8 bytes are out: one
-  // 24-byte copy when the distance allows it. The distance as it is stored
-  // (0 to 2175, where 0 means 2048 and 2049 up come round) is tested once:
-  // from 8 to len, and below 2048.
-  void fast_match(std::size_t distance, std::size_t length) {
-    if (distance - 8 > std::min(len, kMaxDistance) - 8) {  // before the start, close, or round the ring
-      match(distance, length);
-      return;
+  // Decodes `groups` whole groups, each known to be in the input (with room
+  // for block reads) and to have its room in the output, with no checks per
+  // item; 8 bytes are out. False at the end item. The length and position
+  // stay in locals: stores through the output could otherwise change them.
+  bool fast_groups(const unsigned char* data, std::size_t& at_io, std::size_t groups) {
+    unsigned char* const o = out;
+    std::size_t n = len;
+    std::size_t at = at_io;
+    // One match: a 24-byte copy when its distance (as stored: 0 to 2175,
+    // where 0 means 2048 and 2049 up come round) is from 8 to the length out
+    // when the group began (and below 2048), tested once; else the general way.
+    const auto one_match = [&](unsigned b1, unsigned b2, std::size_t reach) {
+      const std::size_t distance = b2 + (b1 >> 4) * 128u;
+      const std::size_t length = (b1 & 15u) + 2;
+      if (distance - 8 > reach) {
+        len = n;
+        match(distance, length);
+        n = len;
+        return;
+      }
+      unsigned char* to = o + n;
+      const unsigned char* from = to - distance;
+      copy8(to, from);
+      copy8(to + 8, from + 8);
+      copy8(to + 16, from + 16);
+      n += length;
+    };
+    bool more = true;
+    for (; groups > 0 && more; --groups) {
+      const std::size_t reach = std::min(n, kMaxDistance) - 8;
+      const unsigned flags = data[at++];
+      if (flags == 0xFF) {  // matches only (most groups in text): a loop of their own
+        for (unsigned k = 0; k < 8; ++k) {
+          const unsigned b1 = data[at];
+          const unsigned b2 = data[at + 1];
+          at += 2;
+          if (b1 == 0) {  // the end item
+            more = false;
+            break;
+          }
+          one_match(b1, b2, reach);
+        }
+        continue;
+      }
+      // Otherwise the group's literal runs come from a table by its flags: a
+      // step is the literals before the next match (none or more, one 8-byte
+      // copy whatever their number) and the match, and nothing in it waits
+      // for the previous step's count.
+      std::uint64_t runs = kLiteralRuns.runs[flags];
+      const unsigned matches = static_cast<unsigned>(runs >> 60);
+      for (unsigned m = 0; m < matches; ++m, runs >>= 4) {
+        const unsigned literals = static_cast<unsigned>(runs) & 15u;
+        copy8(o + n, data + at);
+        n += literals;
+        at += literals;
+        const unsigned b1 = data[at];
+        const unsigned b2 = data[at + 1];
+        at += 2;
+        if (b1 == 0) {
+          more = false;
+          break;
+        }
+        one_match(b1, b2, reach);
+      }
+      if (!more) break;
+      const unsigned literals = static_cast<unsigned>(runs) & 15u;  // after the last match
+      copy8(o + n, data + at);
+      n += literals;
+      at += literals;
     }
-    unsigned char* to = out + len;
-    const unsigned char* from = to - distance;
-    copy8(to, from);
-    copy8(to + 8, from + 8);
-    copy8(to + 16, from + 16);
-    len += length;
+    len = n;
+    at_io = at;
+    return more;
   }
   // The ring as the byte-at-a-time decoder leaves it: slot k holds the latest
   // output byte at a position of k mod 2048.
@@ -416,44 +474,17 @@ std::size_t unpack(PackCodec& codec, const unsigned char* data, std::size_t size
   std::size_t at = 0;
   while (at < size) {
     d.make_room();
-    const unsigned flags = data[at++];
-    if (size - at >= kGroupInput + kOverrun && d.len + kGroupOutput < kMaxOutput && d.len >= 8) {
-      // The whole group is there (with room for block copies) and cannot
-      // reach the size limit: no checks per item. A group of matches only
-      // (most of them in text) is a loop of its own.
-      if (flags == 0xFF) {
-        for (unsigned k = 0; k < 8; ++k) {
-          const unsigned b1 = data[at];
-          const unsigned b2 = data[at + 1];
-          at += 2;
-          if (b1 == 0) return d.finish();  // the end item
-          d.fast_match(b2 + (b1 >> 4) * 128u, (b1 & 15u) + 2);
-        }
-        continue;
-      }
-      // Otherwise the group's literal runs come from a table by its flags:
-      // a step is the literals before the next match (none or more, one 8-byte
-      // copy whatever their number) and the match, and nothing in it waits for
-      // the previous step's count.
-      std::uint64_t runs = kLiteralRuns.runs[flags];
-      const unsigned matches = static_cast<unsigned>(runs >> 60);
-      for (unsigned m = 0; m < matches; ++m, runs >>= 4) {
-        const unsigned literals = static_cast<unsigned>(runs) & 15u;
-        copy8(d.out + d.len, data + at);
-        d.len += literals;
-        at += literals;
-        const unsigned b1 = data[at];
-        const unsigned b2 = data[at + 1];
-        at += 2;
-        if (b1 == 0) return d.finish();  // the end item
-        d.fast_match(b2 + (b1 >> 4) * 128u, (b1 & 15u) + 2);
-      }
-      const unsigned literals = static_cast<unsigned>(runs) & 15u;  // after the last match
-      copy8(d.out + d.len, data + at);
-      d.len += literals;
-      at += literals;
+    // As many whole groups as surely fit the input left (with room for block
+    // reads) and the output's room, below the size limit, without checks.
+    constexpr std::size_t kGroupBytes = 1 + kGroupInput;
+    if (d.len >= 8 && size - at >= kGroupBytes + kOverrun && d.len + kGroupOutput < kMaxOutput) {
+      const std::size_t by_input = (size - at - kGroupBytes - kOverrun) / kGroupBytes + 1;
+      const std::size_t by_room = (codec.output.size() - d.len - kGroupOutput - kOverrun) / kGroupOutput + 1;
+      const std::size_t by_limit = (kMaxOutput - 1 - d.len) / kGroupOutput;
+      if (!d.fast_groups(data, at, std::min({by_input, by_room, by_limit}))) return d.finish();
       continue;
     }
+    const unsigned flags = data[at++];
     for (unsigned bit = 0x80; bit != 0; bit >>= 1) {
       if (at >= size || d.len >= kMaxOutput) return d.finish();
       if ((flags & bit) == 0) {
