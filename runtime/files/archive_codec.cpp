@@ -386,7 +386,7 @@ struct Decoder {
     // One match: a 24-byte copy when its distance (as stored: 0 to 2175,
     // where 0 means 2048 and 2049 up come round) is from 8 to the length out
     // when the group began (and below 2048), tested once; else the general way.
-    const auto one_match = [&](unsigned b1, unsigned b2, std::size_t reach) {
+    const auto one_match = [&](std::size_t b1, std::size_t b2, std::size_t reach) {
       const std::size_t distance = b2 + (b1 >> 4) * 128u;
       const std::size_t length = (b1 & 15u) + 2;
       if (distance - 8 > reach) {
@@ -408,8 +408,8 @@ struct Decoder {
       const unsigned flags = data[at++];
       if (flags == 0xFF) {  // matches only (most groups in text): a loop of their own
         for (unsigned k = 0; k < 8; ++k) {
-          const unsigned b1 = data[at];
-          const unsigned b2 = data[at + 1];
+          const std::size_t b1 = data[at];
+          const std::size_t b2 = data[at + 1];
           at += 2;
           if (b1 == 0) {  // the end item
             more = false;
@@ -425,13 +425,13 @@ struct Decoder {
       // for the previous step's count.
       std::uint64_t runs = kLiteralRuns.runs[flags];
       const unsigned matches = static_cast<unsigned>(runs >> 60);
-      for (unsigned m = 0; m < matches; ++m, runs >>= 4) {
-        const unsigned literals = static_cast<unsigned>(runs) & 15u;
+      for (unsigned m = matches; m != 0; --m, runs >>= 4) {
+        const std::size_t literals = runs & 15u;
         copy8(o + n, data + at);
         n += literals;
         at += literals;
-        const unsigned b1 = data[at];
-        const unsigned b2 = data[at + 1];
+        const std::size_t b1 = data[at];
+        const std::size_t b2 = data[at + 1];
         at += 2;
         if (b1 == 0) {
           more = false;
@@ -440,7 +440,7 @@ struct Decoder {
         one_match(b1, b2, reach);
       }
       if (!more) break;
-      const unsigned literals = static_cast<unsigned>(runs) & 15u;  // after the last match
+      const std::size_t literals = runs & 15u;  // after the last match
       copy8(o + n, data + at);
       n += literals;
       at += literals;
