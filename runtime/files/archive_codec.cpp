@@ -355,7 +355,8 @@ struct Decoder {
   void make_room() {
     std::vector<unsigned char>& v = codec.output;
     if (v.size() - len >= kGroupOutput + kOverrun) return;
-    const std::size_t step = v.empty() ? first_guess : std::max<std::size_t>(v.size() / 8, 1 << 16);
+    const std::size_t step =
+        v.size() < first_guess ? first_guess - v.size() : std::max<std::size_t>(v.size() / 8, 1 << 16);
     v.resize(std::max<std::size_t>(len + kGroupOutput + kOverrun, v.size() + step));
     out = v.data();
   }
