@@ -133,8 +133,8 @@ struct Prefix16 {
 #endif
 
 struct MatchFinder {
-  // Positions are linked a block ahead of the search, in one tight loop, not
-  // one match at a time: the rings keep the window and the block ahead.
+  // Positions are linked a block ahead of the search, not one match at a
+  // time: the rings keep the window and the block ahead.
   static constexpr std::size_t kRing = 2 * kCodecWindowSize;
   static constexpr std::size_t kBlock = kRing - kCodecWindowSize - kMaxMatch - 8;
 
