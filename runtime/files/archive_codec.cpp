@@ -157,16 +157,12 @@ struct MatchFinder {
   std::int32_t link(std::int32_t j) const { return prev[static_cast<std::uint32_t>(j) & (kRing - 1)]; }
   std::int32_t link2(std::int32_t j) const { return prev2[static_cast<std::uint32_t>(j) & (kRing - 1)]; }
 
-  // Of the three bytes at k in the machine's order (k + 3 <= n); from one
-  // load of four bytes where k + 4 <= n.
+  // Of the three bytes at k in the machine's order (k + 3 <= n);
+  // hash_inside where k + 4 <= n, from one load of four bytes.
   std::size_t hash(std::size_t k) const {
+    if (k + 4 <= n) return hash_inside(k);
     std::uint32_t v = 0;
-    if (k + 4 <= n) {
-      std::memcpy(&v, p + k, 4);
-      v &= first_three_bytes();
-    } else {
-      std::memcpy(&v, p + k, 3);
-    }
+    std::memcpy(&v, p + k, 3);
     return (v * 2654435761u) >> (32 - kHashBits);
   }
   std::size_t hash_inside(std::size_t k) const {
@@ -378,8 +374,9 @@ struct Decoder {
   }
   // Decodes `groups` whole groups, each known to be in the input (with room
   // for block reads) and to have its room in the output, with no checks per
-  // item; 8 bytes are out. False at the end item. The length and position
-  // stay in locals: stores through the output could otherwise change them.
+  // item; 8 bytes are out. False at the end item (the position is then of no
+  // use). The length and position stay in locals: stores through the output
+  // could otherwise change them.
   bool fast_groups(const unsigned char* data, std::size_t& at_io, std::size_t groups) {
     unsigned char* const o = out;
     std::size_t n = len;
@@ -403,8 +400,7 @@ struct Decoder {
       copy8(to + 16, from + 16);
       n += length;
     };
-    bool more = true;
-    for (; groups > 0 && more; --groups) {
+    for (; groups > 0; --groups) {
       const std::size_t reach = std::min(n, kMaxDistance) - 8;
       const unsigned flags = data[at++];
       if (flags == 0xFF) {  // matches only (most groups in text): a loop of their own
@@ -413,8 +409,8 @@ struct Decoder {
           const std::size_t b2 = data[at + 1];
           at += 2;
           if (b1 == 0) {  // the end item
-            more = false;
-            break;
+            len = n;
+            return false;
           }
           one_match(b1, b2, reach);
         }
@@ -435,12 +431,11 @@ struct Decoder {
         const std::size_t b2 = data[at + 1];
         at += 2;
         if (b1 == 0) {
-          more = false;
-          break;
+          len = n;
+          return false;
         }
         one_match(b1, b2, reach);
       }
-      if (!more) break;
       const std::size_t literals = runs & 15u;  // after the last match
       copy8(o + n, data + at);
       n += literals;
@@ -448,7 +443,7 @@ struct Decoder {
     }
     len = n;
     at_io = at;
-    return more;
+    return true;
   }
   // The ring as the byte-at-a-time decoder leaves it: slot k holds the latest
   // output byte at a position of k mod 2048.
