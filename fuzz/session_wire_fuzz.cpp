@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/split_input.h"
 #include "runtime/net/session_message.h"
 #include "runtime/net/wire_reader.h"
 
@@ -51,12 +52,10 @@ bool same(const zbx::SessionMessage& a, const zbx::SessionMessage& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  std::size_t splits = data[0] % 16;
-  if (splits + 1 > size) splits = size - 1;
-  const std::uint8_t* cuts = data + 1;
-  const std::uint8_t* stream = data + 1 + splits;
-  const std::size_t length = size - 1 - splits;
+  zbx::fuzz::SplitInput input;
+  if (!zbx::fuzz::read_split_input(data, size, input)) return 0;
+  const std::uint8_t* stream = input.stream;
+  const std::size_t length = input.length;
   const Expected expected = read_whole(stream, length);
 
   zbx::WireReader reader;
@@ -66,9 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool violation = false;
   zbx::SessionMessage m;
   while (fed < length && !violation) {
-    std::size_t chunk = cut < splits ? (cuts[cut] == 0 ? 1 : cuts[cut]) * 7 : length - fed;
-    ++cut;
-    if (chunk > length - fed) chunk = length - fed;
+    std::size_t chunk = input.piece(cut++, input.splits, length - fed, 7);
     while (chunk > 0 && !violation) {
       const int taken = reader.append(stream + fed, static_cast<int>(chunk));
       if (taken <= 0) std::abort();  // every whole message was taken, so room must be left

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/split_input.h"
 #include "runtime/net/websocket_frame.h"
 #include "runtime/net/websocket_link.h"
 
@@ -28,7 +29,9 @@ struct Result {
 };
 
 // Feed chunks of the given sizes (the rest in one piece at the end), each cut to the link's room.
-Result run(const std::uint8_t* stream, std::size_t length, const std::uint8_t* cuts, std::size_t splits) {
+Result run(const zbx::fuzz::SplitInput& input, std::size_t splits) {
+  const std::uint8_t* stream = input.stream;
+  const std::size_t length = input.length;
   zbx::WebSocketLink link;
   link.receive(kRequest.data(), static_cast<int>(kRequest.size()));
   if (!link.open()) std::abort();
@@ -37,9 +40,7 @@ Result run(const std::uint8_t* stream, std::size_t length, const std::uint8_t* c
   std::size_t fed = 0;
   std::size_t cut = 0;
   while (fed < length) {
-    std::size_t chunk = cut < splits ? (cuts[cut] == 0 ? 1 : cuts[cut]) : length - fed;
-    ++cut;
-    if (chunk > length - fed) chunk = length - fed;
+    std::size_t chunk = input.piece(cut++, splits, length - fed);
     while (chunk > 0) {
       const int room = link.room();
       if (link.ended()) {
@@ -68,15 +69,13 @@ Result run(const std::uint8_t* stream, std::size_t length, const std::uint8_t* c
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  std::size_t splits = data[0] % 16;
-  if (splits + 1 > size) splits = size - 1;
-  const std::uint8_t* cuts = data + 1;
-  const std::uint8_t* stream = data + 1 + splits;
-  const std::size_t length = size - 1 - splits;
+  zbx::fuzz::SplitInput input;
+  if (!zbx::fuzz::read_split_input(data, size, input)) return 0;
+  const std::uint8_t* stream = input.stream;
+  const std::size_t length = input.length;
 
-  const Result whole = run(stream, length, cuts, 0);
-  const Result split = run(stream, length, cuts, splits);
+  const Result whole = run(input, 0);
+  const Result split = run(input, input.splits);
   if (whole.data != split.data || whole.outgoing != split.outgoing || whole.ended != split.ended ||
       whole.reason != split.reason) {
     std::abort();

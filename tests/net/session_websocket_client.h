@@ -5,17 +5,17 @@
 #pragma once
 
 #include <chrono>
-#include <cstring>
 #include <string>
 
 #include "runtime/net/session_message.h"
 #include "runtime/net/wire_reader.h"
+#include "tests/net/session_client_steps.h"
 #include "tests/net/session_wire_client.h"
 #include "tests/support/loopback_peer.h"
 
 namespace zbx::test {
 
-class WebSocketClient {
+class WebSocketClient : public SessionClientSteps<WebSocketClient> {
  public:
   static constexpr const char* kKey = "dGhlIHNhbXBsZSBub25jZQ==";
   static constexpr const char* kAccept = "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=";
@@ -24,6 +24,8 @@ class WebSocketClient {
 
   bool connected() const { return link_.valid(); }
   LoopbackPeer& link() { return link_; }
+
+  using SessionClientSteps<WebSocketClient>::request;  // beside the upgrade request below
 
   static std::string request() {
     return std::string("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n") +
@@ -85,24 +87,6 @@ class WebSocketClient {
   bool send_raw(const std::string& bytes) { return link_.send_all(bytes); }
   // One message in one binary frame.
   bool send(const SessionMessage& message) { return send_raw(frame(0x2, WireClient::wire(message))); }
-
-  // A join for name; the id the welcome brings, 0 when none comes.
-  int join(const std::string& name, int is_query = 0) {
-    unsigned char payload[kJoinPayloadSize] = {};
-    std::memset(payload, 0xFF, 4);
-    payload[4] = 0xFE;
-    payload[5] = 0xFF;
-    payload[6] = static_cast<unsigned char>(is_query);
-    std::strncpy(reinterpret_cast<char*>(payload) + 8, name.c_str(), kPlayerNameSize - 1);
-    SessionMessage join = bare_message(kMessageJoin, kHostId, kHostId);
-    set_payload(join, payload, kJoinPayloadSize);
-    if (!send(join)) return 0;
-    SessionMessage welcome;
-    while (next(welcome, 3000)) {
-      if (welcome.type == kMessageWelcome) return welcome.to;
-    }
-    return 0;
-  }
 
   // One frame of the host: opcode and payload; false when none comes in time
   // or the host closed the connection. Host frames must be unmasked and whole.
@@ -168,23 +152,6 @@ class WebSocketClient {
         control_.push_back(static_cast<char>(opcode));
       }
     }
-  }
-
-  bool next_data(SessionMessage& out, int timeout_ms = 2000) {
-    while (next(out, timeout_ms)) {
-      if (out.type == kMessageData) return true;
-    }
-    return false;
-  }
-
-  bool request(std::uint8_t type, std::uint16_t from, int argument, SessionMessage& out) {
-    SessionMessage message = bare_message(type, kHostId, from);
-    if (argument >= 0) set_payload_u16(message, static_cast<std::uint16_t>(argument));
-    if (!send(message)) return false;
-    while (next(out)) {
-      if (out.type == type) return true;
-    }
-    return false;
   }
 
   // Read until the host closes: the close frame's status (-1: none came

@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +30,7 @@
 #include "runtime/net/session_message.h"
 #include "runtime/net/socket_layer.h"
 #include "runtime/net/wire_reader.h"
+#include "tests/net/session_client_steps.h"
 
 namespace zbx::test {
 
@@ -101,13 +101,7 @@ inline std::uint16_t join(Client& c, int port, Clock::time_point deadline) {
   if (c.local) return static_cast<std::uint16_t>(player_create(RtString("soak")));
   c.slot = tcp_connect(resolve_address("127.0.0.1", port), 5000);
   if (c.slot < 0) return 0;
-  unsigned char payload[kJoinPayloadSize] = {};
-  std::memset(payload, 0xFF, 4);
-  payload[4] = 0xFE;
-  payload[5] = 0xFF;
-  std::memcpy(payload + 8, "soak", 4);
-  SessionMessage m = bare_message(kMessageJoin, kHostId, kHostId);
-  set_payload(m, payload, kJoinPayloadSize);
+  SessionMessage m = join_message("soak");
   if (!send_message(c.slot, m)) return 0;
   while (Clock::now() < deadline) {
     const int n = receive_bytes(c.slot, c.reader.space(), c.reader.space_left(), 0);

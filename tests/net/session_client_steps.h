@@ -1,0 +1,62 @@
+// SessionClientSteps: what a test's session client does the same way over
+// any link, given its own send (one message) and next (the next whole
+// message): join, wait for data, ask the host.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "runtime/net/session_message.h"
+
+namespace zbx::test {
+
+// A join for name, as a program sends it before it has a connection or an id.
+inline SessionMessage join_message(const std::string& name, int is_query = 0) {
+  unsigned char payload[kJoinPayloadSize] = {};
+  std::memset(payload, 0xFF, 4);  // connection -1
+  payload[4] = 0xFE;              // id 65534
+  payload[5] = 0xFF;
+  payload[6] = static_cast<unsigned char>(is_query);
+  std::strncpy(reinterpret_cast<char*>(payload) + 8, name.c_str(), kPlayerNameSize - 1);
+  SessionMessage join = bare_message(kMessageJoin, kHostId, kHostId);
+  set_payload(join, payload, kJoinPayloadSize);
+  return join;
+}
+
+template <class Client>
+class SessionClientSteps {
+ public:
+  // A join for name (is_query as given); the id the welcome brings, 0 when none comes.
+  int join(const std::string& name, int is_query = 0, int timeout_ms = 3000) {
+    if (!client().send(join_message(name, is_query))) return 0;
+    SessionMessage welcome;
+    while (client().next(welcome, timeout_ms)) {
+      if (welcome.type == kMessageWelcome) return welcome.to;
+    }
+    return 0;
+  }
+
+  // The next data message, skipping anything else.
+  bool next_data(SessionMessage& out, int timeout_ms = 2000) {
+    while (client().next(out, timeout_ms)) {
+      if (out.type == kMessageData) return true;
+    }
+    return false;
+  }
+
+  // A request from player from, answered by the host: true and the reply in out.
+  bool request(std::uint8_t type, std::uint16_t from, int argument, SessionMessage& out) {
+    SessionMessage message = bare_message(type, kHostId, from);
+    if (argument >= 0) set_payload_u16(message, static_cast<std::uint16_t>(argument));
+    if (!client().send(message)) return false;
+    while (client().next(out)) {
+      if (out.type == type) return true;
+    }
+    return false;
+  }
+
+ private:
+  Client& client() { return static_cast<Client&>(*this); }
+};
+
+}  // namespace zbx::test
