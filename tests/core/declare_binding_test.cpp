@@ -76,12 +76,6 @@ class DeclareBinding : public ::testing::Test {
     std::string log = test::read_file(trace_log_path());
     return log.size() >= log_before_.size() ? log.substr(log_before_.size()) : log;
   }
-  static std::string debug_seen() {
-    std::string seen;
-    for (const std::string& line : test::DebuggerCapture::lines()) seen += line;
-    return seen;
-  }
-
   test::DebuggerCapture debugger_;
 
  private:
@@ -153,7 +147,7 @@ TEST_F(FakeLibraries, OneLibraryInTwoLetterCasesLoadsOnce) {
   EXPECT_EQ(fake, fake_function);
   EXPECT_EQ(other, other_function);
   EXPECT_EQ(log_added(), "Delay load DLLs\n");
-  EXPECT_EQ(debug_seen(), "");
+  EXPECT_EQ(debugger_.seen(), "");
 }
 
 TEST_F(FakeLibraries, AMissingLibraryGivesOneLinePerEntry) {
@@ -170,7 +164,7 @@ TEST_F(FakeLibraries, AMissingLibraryGivesOneLinePerEntry) {
             "Delay load DLLs\n"
             "DECLARE module not found: missing.dll\n"
             "DECLARE module not found: missing.dll\n");
-  EXPECT_EQ(debug_seen(),
+  EXPECT_EQ(debugger_.seen(),
             "TXDECLARE module not found: missing.dll\n"
             "TXDECLARE module not found: missing.dll\n");
 }
@@ -180,7 +174,7 @@ TEST_F(FakeLibraries, AMissingFunctionIsReportedAndLeavesTheSlotNull) {
   EXPECT_EQ(bind_declare_entry("a.dll", "EnableMouseInPointer", &slot), nullptr);
   EXPECT_EQ(slot, nullptr);
   EXPECT_EQ(log_added(), "DECLARE entry not found: EnableMouseInPointer\n");
-  EXPECT_EQ(debug_seen(), "TXDECLARE entry not found: EnableMouseInPointer\n");
+  EXPECT_EQ(debugger_.seen(), "TXDECLARE entry not found: EnableMouseInPointer\n");
   // The library stays cached for the next entry.
   EXPECT_EQ(bind_declare_entry("A.DLL", "Fake", &slot), fake_function);
   EXPECT_EQ(g_loads, std::vector<std::string>{"a.dll"});
@@ -204,7 +198,7 @@ TEST_F(FakeLibraries, BindingWorksWithoutADebugger) {
   test::DebuggerCapture absent(false);
   DeclareFunction slot = nullptr;
   bind_declare_entry("nope.dll", "Fake", &slot);
-  EXPECT_EQ(debug_seen(), "");
+  EXPECT_EQ(debugger_.seen(), "");
   EXPECT_EQ(log_added(), "DECLARE module not found: nope.dll\n");  // the log has it all the same
 }
 

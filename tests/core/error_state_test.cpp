@@ -23,13 +23,6 @@ class ErrorState : public ::testing::Test {
   void SetUp() override { saved_ = runtime_state().error; }
   void TearDown() override { runtime_state().error = saved_; }
 
-  // Every debugger text so far, joined.
-  static std::string debug_seen() {
-    std::string seen;
-    for (const std::string& line : test::DebuggerCapture::lines()) seen += line;
-    return seen;
-  }
-
   test::DebuggerCapture debugger_;
 
  private:
@@ -139,7 +132,7 @@ TEST_F(ErrorState, AssertNonZeroHasNoEffect) {
   EXPECT_EQ(assert_value(0xFFFFFFFFu), 0xFFFFFFFFu);
   EXPECT_EQ(without_cr(::testing::internal::GetCapturedStdout()), "");
   EXPECT_EQ(runtime_state().error.error_code, 0);
-  EXPECT_EQ(debug_seen(), "");
+  EXPECT_EQ(debugger_.seen(), "");
 }
 
 TEST_F(ErrorState, AssertZeroDuringAnEndReturnsItsCode) {
@@ -150,7 +143,7 @@ TEST_F(ErrorState, AssertZeroDuringAnEndReturnsItsCode) {
   EXPECT_EQ(without_cr(::testing::internal::GetCapturedStdout()), "error: 15\n");
   EXPECT_EQ(runtime_state().error.error_code, 21);
   EXPECT_EQ(end.count(), 1);
-  EXPECT_EQ(debug_seen(), "TXAssertion: Value = 0\n");
+  EXPECT_EQ(debugger_.seen(), "TXAssertion: Value = 0\n");
 }
 
 TEST_F(ErrorState, RaiseFatalRaisesTheErrorBeforeTheEnd) {
@@ -179,10 +172,10 @@ TEST_F(ErrorState, SetEndHandlerHandsBackThePreviousOne) {
 TEST_F(ErrorState, DebugOutputOnlyReachesAnAttachedDebugger) {
   debug_output("hello\n");
   debug_output(nullptr);
-  EXPECT_EQ(debug_seen(), "TXhello\nTX");
+  EXPECT_EQ(debugger_.seen(), "TXhello\nTX");
   test::DebuggerCapture absent(false);
   debug_output("nobody listens\n");
-  EXPECT_EQ(debug_seen(), "");
+  EXPECT_EQ(debugger_.seen(), "");
 }
 
 // --- as a process ------------------------------------------------------------

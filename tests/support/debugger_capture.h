@@ -30,6 +30,13 @@ class DebuggerCapture {
     return written;
   }
 
+  // The same texts joined into one.
+  static std::string seen() {
+    std::string joined;
+    for (const std::string& line : lines()) joined += line;
+    return joined;
+  }
+
  private:
   static bool yes() { return true; }
   static bool no() { return false; }

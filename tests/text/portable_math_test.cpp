@@ -10,19 +10,14 @@
 #include <cstring>
 #include <limits>
 
+#include "tests/text/ulps_between.h"
+
 namespace zbx {
 namespace {
 
 namespace pm = portable_math;
 
-double ulps_between(double a, double b) {
-  auto ordered = [](double d) {
-    std::int64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits : bits;
-  };
-  return std::fabs(static_cast<double>(ordered(a)) - static_cast<double>(ordered(b)));
-}
+using test::ulps_between;
 
 TEST(PortableMath, SineCosineTangentOverTheWholeRange) {
   const struct {

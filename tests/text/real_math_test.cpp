@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "runtime/text/portable_math.h"
+#include "tests/text/ulps_between.h"
 
 namespace zbx {
 namespace {
@@ -15,15 +16,7 @@ namespace {
 const double inf = std::numeric_limits<double>::infinity();
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-// Distance in units of the last place (adjacent doubles are 1 apart).
-double ulps_between(double a, double b) {
-  auto ordered = [](double d) {
-    std::int64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits : bits;
-  };
-  return std::fabs(static_cast<double>(ordered(a)) - static_cast<double>(ordered(b)));
-}
+using test::ulps_between;
 
 // --- degrees -----------------------------------------------------------------------
 
