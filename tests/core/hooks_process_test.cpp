@@ -1,13 +1,12 @@
 // Hooks and library binding in real runs: a program with its own routine
 // table (the loop hook, a request for another routine, the quit hook calling
-// runtime_end), the entries a program registers bound at start-up, and
-// pyrolan's own declared entry in its trace log.
+// runtime_end), and the entries a program registers bound at start-up.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/core/pyrolan_sandbox.h"
+#include "tests/support/test_support.h"
 
 namespace zbx::test {
 namespace {
@@ -91,26 +90,6 @@ TEST(HooksProcess, NoRegisteredEntriesNoBindingBlock) {
   EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
   EXPECT_NE(run.log.find("init gettimer\nInit Finalized\n"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("Delay load DLLs"), std::string::npos) << run.log;
-}
-
-TEST(HooksProcess, PyrolanBindsItsDeclaredEntry) {
-  PyrolanSandbox sandbox("pyrolan-declare");
-  ProgramResult result = sandbox.run();
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  std::string log = read_file(sandbox.trace_log());
-  const std::string start = "init gettimer\nDelay load DLLs\n";
-  std::size_t block = log.find(start);
-  ASSERT_NE(block, std::string::npos) << log;
-  block += start.size();
-  std::size_t end = log.find("Init Finalized\n", block);
-  ASSERT_NE(end, std::string::npos) << log;
-  std::string outcome = log.substr(block, end - block);
-  if (on_windows()) {
-    // User32 is always there; only a system older than the function lacks it.
-    EXPECT_TRUE(outcome.empty() || outcome == "DECLARE entry not found: EnableMouseInPointer\n") << outcome;
-  } else {
-    EXPECT_EQ(outcome, "DECLARE module not found: user32.dll\n");  // a Windows library is never found here
-  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The entry: joining the arguments, and the built pyrolan as a process.
+// The entry: joining the arguments, and a whole program's run as a process.
 #include "runtime/program/program_entry.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/pyrolan_sandbox.h"
+#include "tests/core/entry_sandbox.h"
 
 namespace zbx::test {
 namespace {
@@ -49,9 +49,10 @@ TEST(JoinArguments, NoArgumentsGiveAnEmptyText) {
 }
 
 TEST(ProgramEntry, EndsWithTheExitLineAndCodeZero) {
-  PyrolanSandbox sandbox("entry-exit");
+  EntrySandbox sandbox("entry-exit");
   ProgramResult result = sandbox.run();
   EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(without_cr(result.out), "main\nexit\n");
   std::string tail = "exit" + text_line_end();
   ASSERT_GE(result.out.size(), tail.size()) << result.out;
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail) << result.out;
@@ -61,15 +62,15 @@ TEST(ProgramEntry, EndsWithTheExitLineAndCodeZero) {
   }
 }
 
-// pyrolan is a tool that scripts check: it leaves a failed compile's code
-// (Wine's command interpreter turns a called batch's failure into 1).
-TEST(ProgramEntry, PyrolanLeavesTheFailedCompilesCode) {
-  PyrolanSandbox sandbox("entry-failing-sdk", 3);
-  ProgramResult result = sandbox.run();
-  EXPECT_EQ(result.exit_code, on_windows() ? 1 : 3) << result.out << result.err;
-  std::string tail = "exit" + text_line_end();
-  ASSERT_GE(result.out.size(), tail.size());
-  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+// A build tool that scripts check sets the code its run ends with; the end
+// still writes its "exit" line.
+TEST(ProgramEntry, EndsWithTheCodeTheProgramSet) {
+  EntrySandbox sandbox("entry-code");
+  for (int code : {1, 3, 127}) {
+    ProgramResult result = sandbox.run({"exit", std::to_string(code)});
+    EXPECT_EQ(result.exit_code, code) << result.out << result.err;
+    EXPECT_EQ(without_cr(result.out), "main\nexit\n") << code;
+  }
 }
 
 }  // namespace

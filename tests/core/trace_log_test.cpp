@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/pyrolan_sandbox.h"
+#include "tests/core/entry_sandbox.h"
 
 namespace fs = std::filesystem;
 
@@ -64,33 +64,33 @@ void expect_run_log(const std::string& log, const std::string& program_folder) {
 }
 
 TEST(TraceLog, RecordsStartUpAndShutdownInOrder) {
-  PyrolanSandbox sandbox("trace-order");
+  EntrySandbox sandbox("trace-order");
   ProgramResult result = sandbox.run();
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  expect_run_log(read_file(sandbox.trace_log()), sandbox.tool_folder);
+  expect_run_log(read_file(sandbox.trace_log()), sandbox.program_folder);
 }
 
 TEST(TraceLog, ReplacesALeftoverLog) {
-  PyrolanSandbox sandbox("trace-leftover");
+  EntrySandbox sandbox("trace-leftover");
   write_file(sandbox.trace_log(), "Start new log...\nan earlier run\nzbx is shut down\n");
   ProgramResult result = sandbox.run();
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  expect_run_log(read_file(sandbox.trace_log()), sandbox.tool_folder);
+  expect_run_log(read_file(sandbox.trace_log()), sandbox.program_folder);
 }
 
 TEST(TraceLog, ReplacesALeftoverEmptyDirectory) {
-  PyrolanSandbox sandbox("trace-empty-dir");
+  EntrySandbox sandbox("trace-empty-dir");
   fs::create_directory(sandbox.trace_log());
   ProgramResult result = sandbox.run();
   ASSERT_EQ(result.exit_code, 0) << result.err;
   ASSERT_TRUE(fs::is_regular_file(sandbox.trace_log()));
-  expect_run_log(read_file(sandbox.trace_log()), sandbox.tool_folder);
+  expect_run_log(read_file(sandbox.trace_log()), sandbox.program_folder);
 }
 
 // A directory with content cannot go: its content stays, the lines are
 // dropped, and the program still ends normally.
 TEST(TraceLog, LeavesANonEmptyDirectoryAndStillEnds) {
-  PyrolanSandbox sandbox("trace-full-dir");
+  EntrySandbox sandbox("trace-full-dir");
   fs::create_directory(sandbox.trace_log());
   write_file(sandbox.trace_log() + "/keep.txt", "kept");
   ProgramResult result = sandbox.run();
@@ -106,7 +106,7 @@ TEST(TraceLog, LeavesANonEmptyDirectoryAndStillEnds) {
 // costs the run nothing: start-up goes on, every line is tried five times
 // and dropped, and the program ends normally.
 TEST(TraceLog, StartUpGoesOnWhenTheLogCannotBeOpened) {
-  PyrolanSandbox sandbox("trace-refused");
+  EntrySandbox sandbox("trace-refused");
   ProgramResult result = run_program("trace_log_probe", {"start-unlogged"}, sandbox.options);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   int refused = -1;
@@ -120,7 +120,7 @@ TEST(TraceLog, StartUpGoesOnWhenTheLogCannotBeOpened) {
 }
 
 TEST(TraceLog, LivesInTheTemporaryFolder) {
-  PyrolanSandbox sandbox("trace-path");
+  EntrySandbox sandbox("trace-path");
   ProgramResult result = run_program("trace_log_probe", {"path"}, sandbox.options);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, sandbox.trace_log() + text_line_end());
@@ -142,7 +142,7 @@ TEST(AppendErrorLog, AppendsCreatesAndWritesNullAsNULL) {
       {"an empty text still creates the log", nullptr, {"append", ""}, ""},
   };
   for (const AppendCase& c : cases) {
-    PyrolanSandbox sandbox("append-log");
+    EntrySandbox sandbox("append-log");
     if (c.existing != nullptr) write_file(sandbox.trace_log(), c.existing);
     ProgramResult result = run_program("trace_log_probe", c.commands, sandbox.options);
     ASSERT_EQ(result.exit_code, 0) << c.what << ": " << result.err;
@@ -154,7 +154,7 @@ TEST(AppendErrorLog, AppendsCreatesAndWritesNullAsNULL) {
 // While someone holds the log exclusively every attempt fails: the text is
 // dropped without a report, and the next append after the holder lets go works.
 TEST(AppendErrorLog, DropsTheTextWhileTheLogIsHeld) {
-  PyrolanSandbox sandbox("append-held");
+  EntrySandbox sandbox("append-held");
   write_file(sandbox.trace_log(), "old\n");
   ProgramResult result =
       run_program("trace_log_probe", {"held", "lost\n", "append", "after\n"}, sandbox.options);

@@ -377,44 +377,30 @@ bool under_a_sanitizer() {
 #endif
 }
 
-TEST_F(FileChannelsProcess, ReadingALinePastTheEndEndsTheRunWithThree) {
+// A fault in a channel command ends the run with its error (the run's own
+// end then writes "exit"); opening channel 8 only raises 7 and the run goes on.
+TEST_F(FileChannelsProcess, FaultsEndTheRunWithTheirError) {
   test::write_file(path("short.txt"), "one\r\ntwo\r\n");
-  test::ProgramResult result = run({"read-line-past-end", path("short.txt")});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "one\ntwo\nerror: 3\nexit\n");
-}
-
-TEST_F(FileChannelsProcess, AShortNativeReadEndsTheRunWithThree) {
   test::write_file(path("six.bin"), std::string("\x01\x00\x00\x00\x02\x00", 6));
-  test::ProgramResult result = run({"read-long-past-end", path("six.bin")});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "1\nerror: 3\nexit\n");
-}
-
-TEST_F(FileChannelsProcess, WritingToAClosedChannelEndsTheRunWithThree) {
-  test::ProgramResult result = run({"write-closed"});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "before\nerror: 3\nexit\n");
-}
-
-TEST_F(FileChannelsProcess, WritingToAMemoryChannelEndsTheRunWithThree) {
-  test::ProgramResult result = run({"write-memory"});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "opened 1\nerror: 3\nexit\n");
-}
-
-TEST_F(FileChannelsProcess, OpeningChannelEightRaisesSevenAndTheRunGoesOn) {
-  test::ProgramResult result = run({"open-8"});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "error: 7\nopened 0\ncontinued\nexit\n");
-}
-
-TEST_F(FileChannelsProcess, ChannelEightElsewhereEndsTheRunWithSeven) {
-  for (const char* mode : {"close-8", "at-end-8"}) {
-    SCOPED_TRACE(mode);
-    test::ProgramResult result = run({mode});
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "before\nerror: 7\nexit\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {"reading a line past the end",
+       {"read-line-past-end", path("short.txt")},
+       "one\ntwo\nerror: 3\nexit\n"},
+      {"a short native read", {"read-long-past-end", path("six.bin")}, "1\nerror: 3\nexit\n"},
+      {"writing to a closed channel", {"write-closed"}, "before\nerror: 3\nexit\n"},
+      {"writing to a memory channel", {"write-memory"}, "opened 1\nerror: 3\nexit\n"},
+      {"opening channel 8", {"open-8"}, "error: 7\nopened 0\ncontinued\nexit\n"},
+      {"closing channel 8", {"close-8"}, "before\nerror: 7\nexit\n"},
+      {"the end of channel 8", {"at-end-8"}, "before\nerror: 7\nexit\n"},
+  };
+  for (const auto& c : cases) {
+    test::ProgramResult result = run(c.args);
+    EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.err;
+    EXPECT_EQ(result.out, c.out) << c.what;
   }
 }
 

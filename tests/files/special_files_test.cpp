@@ -15,7 +15,7 @@
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/text/rt_string.h"
-#include "tests/core/pyrolan_sandbox.h"
+#include "tests/core/entry_sandbox.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -130,7 +130,7 @@ TEST_F(SpecialFiles, OwnFilesNeverFollowALinkNorOpenAPipe) {
 // --- the trace log, through a whole run -------------------------------------------
 
 TEST_F(SpecialFiles, DanglingTraceLogLinkCreatesNothing) {
-  test::PyrolanSandbox sandbox("trace-link");
+  test::EntrySandbox sandbox("trace-link");
   std::string target = sandbox.root + "/planted-target.txt";
   fs::create_symlink(target, sandbox.trace_log());
   test::ProgramResult result = sandbox.run();
@@ -140,68 +140,14 @@ TEST_F(SpecialFiles, DanglingTraceLogLinkCreatesNothing) {
 }
 
 TEST_F(SpecialFiles, PipePlantedAsTheTraceLogDoesNotHangStartUp) {
-  test::PyrolanSandbox sandbox("trace-pipe");
+  test::EntrySandbox sandbox("trace-pipe");
   test::ProgramResult made = test::run_program("/usr/bin/mkfifo", {sandbox.trace_log()});
   ASSERT_EQ(made.exit_code, 0) << made.err;
-  test::ProgramResult result = test::run_program(
-      "/usr/bin/timeout", {"20", test::bin_dir() + "/pyrolan", "-O2", "-o", "output.html", "main.cpp"},
-      sandbox.options);
+  test::ProgramResult result =
+      test::run_program("/usr/bin/timeout", {"20", sandbox.program()}, sandbox.options);
   EXPECT_EQ(result.exit_code, 0) << "124 means it hung: " << result.err;
   EXPECT_NE(result.out.find("exit\n"), std::string::npos) << result.out;
   EXPECT_TRUE(fs::is_fifo(sandbox.trace_log()));
-}
-
-// --- the compile script, through a whole pyrolan run ------------------------------
-
-// The script's folder as pyrolan makes it (this user's alone), with name
-// already taken by what make placed there.
-std::string script_in_private_folder(const test::PyrolanSandbox& sandbox) {
-  std::string folder = sandbox.temp + "/zembrix";
-  fs::create_directory(folder);
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
-  return folder + "/compile_html5.sh";
-}
-
-test::ProgramResult run_bounded(const test::PyrolanSandbox& sandbox) {
-  return test::run_program("/usr/bin/timeout",
-                           {"20", test::bin_dir() + "/pyrolan", "-O2", "-o", "output.html", "main.cpp"},
-                           sandbox.options);
-}
-
-// What pyrolan says when its compile script cannot be written.
-const char* const not_started = "error: 3\nCompilation could not be started: the compile script ";
-
-TEST_F(SpecialFiles, PipeInPlaceOfTheCompileScriptFailsTheBuildWithoutHanging) {
-  test::PyrolanSandbox sandbox("script-pipe");
-  std::string script = script_in_private_folder(sandbox);
-  test::ProgramResult made = test::run_program("/usr/bin/mkfifo", {script});
-  ASSERT_EQ(made.exit_code, 0) << made.err;
-  test::ProgramResult result = run_bounded(sandbox);
-  EXPECT_EQ(result.exit_code, 1) << "124 means it hung: " << result.err;
-  EXPECT_NE(result.out.find(not_started), std::string::npos) << result.out;
-  EXPECT_TRUE(fs::is_fifo(script));
-}
-
-TEST_F(SpecialFiles, LinkInPlaceOfTheCompileScriptIsNeverFollowed) {
-  test::PyrolanSandbox sandbox("script-link");
-  std::string script = script_in_private_folder(sandbox);
-  std::string theirs = sandbox.root + "/theirs.sh";
-  test::write_file(theirs, "echo theirs\n");
-  fs::create_symlink(theirs, script);
-  test::ProgramResult result = run_bounded(sandbox);
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out.find("error"), std::string::npos) << result.out;
-  EXPECT_EQ(test::read_file(theirs), "echo theirs\n");  // the link went, its target stayed
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(script)));
-  EXPECT_EQ(test::read_file(script).compare(0, 10, "#!/bin/sh\n"), 0);
-
-  std::string elsewhere = sandbox.root + "/elsewhere.sh";  // a link to nothing: nothing is made there
-  fs::remove(script);
-  fs::create_symlink(elsewhere, script);
-  result = run_bounded(sandbox);
-  EXPECT_EQ(result.exit_code, 1) << result.err;
-  EXPECT_NE(result.out.find(not_started), std::string::npos) << result.out;
-  EXPECT_FALSE(fs::exists(elsewhere));
 }
 
 }  // namespace
