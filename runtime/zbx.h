@@ -31,6 +31,7 @@
 #include "runtime/files/rt_file.h"
 #include "runtime/files/wildcard_match.h"
 #include "runtime/files/write_beside_and_replace.h"
+#include "runtime/net/address.h"
 #include "runtime/net/address_resolution.h"
 #include "runtime/net/checked_lock.h"
 #include "runtime/net/http_download.h"

@@ -127,6 +127,32 @@ using NumberArray = RtArray<double>;     // 8-byte floating point
 using IntArray = RtArray<std::int32_t>;  // 32-bit signed integers
 using StringArray = RtArray<RtString>;   // texts
 
+// --- the shape -------------------------------------------------------------------
+
+// The size along dimension `which`, 1 to 4, as dimensioned: 0 for an unused
+// dimension or any other `which` (a further size may be negative, see dimension).
+//   dimension(grid, 3, 4);   dimension_size(grid, 1) -> 3, dimension_size(grid, 2) -> 4
+template <typename T>
+std::int32_t dimension_size(const RtArray<T>& array, int which) noexcept {
+  switch (which) {
+    case 1: return array.size1;
+    case 2: return array.size2;
+    case 3: return array.size3;
+    case 4: return array.size4;
+    default: return 0;
+  }
+}
+// The number of dimensions, 0 to 4 (the last non-zero size decides).
+template <typename T>
+std::int32_t dimension_count(const RtArray<T>& array) noexcept {
+  return array.dims;
+}
+// The number of elements the shape holds (3 x 4 -> 12).
+template <typename T>
+std::int32_t element_count(const RtArray<T>& array) noexcept {
+  return array.count;
+}
+
 namespace detail {
 
 // Kinds with plain zero-filled storage: the number and integer kinds, and the

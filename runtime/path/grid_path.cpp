@@ -15,7 +15,7 @@ float clamp_weight(double weight) noexcept {
 
 }  // namespace
 
-std::int32_t grid_path(NumberArray& costs, IntArray& path_out, double weight, std::int32_t start_x,
+std::int32_t grid_path(const NumberArray& costs, IntArray& path_out, double weight, std::int32_t start_x,
                        std::int32_t start_y, std::int32_t goal_x, std::int32_t goal_y) {
   PlannerSetup setup{};
   setup.start_x = start_x;
@@ -54,8 +54,9 @@ std::int32_t grid_path(NumberArray& costs, IntArray& path_out, double weight, st
   return n;
 }
 
-std::int32_t grid_path_numbers(NumberArray& costs, NumberArray& path_out, double weight, std::int32_t start_x,
-                               std::int32_t start_y, std::int32_t goal_x, std::int32_t goal_y) {
+std::int32_t grid_path_numbers(const NumberArray& costs, NumberArray& path_out, double weight,
+                               std::int32_t start_x, std::int32_t start_y, std::int32_t goal_x,
+                               std::int32_t goal_y) {
   IntArray path;
   std::int32_t n = grid_path(costs, path, weight, start_x, start_y, goal_x, goal_y);
   std::int32_t rows = path.size1;
@@ -67,8 +68,9 @@ std::int32_t grid_path_numbers(NumberArray& costs, NumberArray& path_out, double
   return n;
 }
 
-std::int32_t grid_path_integers(IntArray& costs, IntArray& path_out, double weight, std::int32_t start_x,
-                                std::int32_t start_y, std::int32_t goal_x, std::int32_t goal_y) {
+std::int32_t grid_path_integers(const IntArray& costs, IntArray& path_out, double weight,
+                                std::int32_t start_x, std::int32_t start_y, std::int32_t goal_x,
+                                std::int32_t goal_y) {
   NumberArray numbers;
   dimension(numbers, costs.size1, costs.size2);
   for (std::int32_t i = 0; i < numbers.count; ++i) numbers.data[i] = costs.data[i];

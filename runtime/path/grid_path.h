@@ -27,16 +27,18 @@ namespace zbx {
 // An invalid problem (start or goal outside the map, start equal to goal, a
 // map without a second dimension, no positive cost) returns 0 and leaves
 // path_out as it was; a problem without a path gives path_out zero rows.
-std::int32_t grid_path(NumberArray& costs, IntArray& path_out, double weight, std::int32_t start_x,
+std::int32_t grid_path(const NumberArray& costs, IntArray& path_out, double weight, std::int32_t start_x,
                        std::int32_t start_y, std::int32_t goal_x, std::int32_t goal_y);
 
 // As grid_path with a path of numbers. path_out is always re-dimensioned:
 // to zero rows when there is no path or the problem is invalid.
-std::int32_t grid_path_numbers(NumberArray& costs, NumberArray& path_out, double weight, std::int32_t start_x,
-                               std::int32_t start_y, std::int32_t goal_x, std::int32_t goal_y);
+std::int32_t grid_path_numbers(const NumberArray& costs, NumberArray& path_out, double weight,
+                               std::int32_t start_x, std::int32_t start_y, std::int32_t goal_x,
+                               std::int32_t goal_y);
 
 // As grid_path with a map of integers (each converted to a number).
-std::int32_t grid_path_integers(IntArray& costs, IntArray& path_out, double weight, std::int32_t start_x,
-                                std::int32_t start_y, std::int32_t goal_x, std::int32_t goal_y);
+std::int32_t grid_path_integers(const IntArray& costs, IntArray& path_out, double weight,
+                                std::int32_t start_x, std::int32_t start_y, std::int32_t goal_x,
+                                std::int32_t goal_y);
 
 }  // namespace zbx

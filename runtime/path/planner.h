@@ -10,7 +10,7 @@
 //   configure(setup)  grid, pool, open list and buckets made; done() true
 //   reset()           the start node in the open list; done() false
 //   search()          done() true, result() the goal node or null
-//   path_cost(), path_length(), result()->parent ...   read the path
+//   path(), path_cost(), path_length()   read the path
 //   release()         every node back in the pool; reset() may follow
 //
 // Costs are cell entry costs, x varying fastest (cell (x, y) at
@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "runtime/path/fixed_deque.h"
 #include "runtime/path/node.h"
@@ -30,21 +31,28 @@
 
 namespace zbx {
 
-// One path problem, handed to Planner::configure.
+// One path problem, handed to Planner::configure. Every field left out is 0
+// (null for the costs), as `PlannerSetup setup{}` always gave.
 struct PlannerSetup {
-  std::int32_t start_x;  // start cell
-  std::int32_t start_y;
-  std::int32_t goal_x;  // goal cell
-  std::int32_t goal_y;
-  std::uint8_t diagonal_sqrt2;  // non-zero: a diagonal step costs the cell's cost x 1.4142137
-  std::uint8_t allow_diagonal;  // non-zero: the four diagonal neighbours are searched too
-  std::uint32_t max_nodes;      // node pool size; 0 = width x height
-  std::uint32_t open_capacity;  // open list size; 0 = width x height
-  std::uint32_t hash_bits;      // the closed set has 2^hash_bits buckets (even, at most 24)
-  float heuristic_weight;       // 0 = cheapest path, 1 = nearest by distance; clamped to 0..1
-  std::int32_t width;           // grid size in cells
-  std::int32_t height;
-  const double* costs;  // width x height cell costs, x fastest; only read by configure
+  std::int32_t start_x = 0;  // start cell
+  std::int32_t start_y = 0;
+  std::int32_t goal_x = 0;  // goal cell
+  std::int32_t goal_y = 0;
+  std::uint8_t diagonal_sqrt2 = 0;  // non-zero: a diagonal step costs the cell's cost x 1.4142137
+  std::uint8_t allow_diagonal = 0;  // non-zero: the four diagonal neighbours are searched too
+  std::uint32_t max_nodes = 0;      // node pool size; 0 = width x height
+  std::uint32_t open_capacity = 0;  // open list size; 0 = width x height
+  std::uint32_t hash_bits = 0;      // the closed set has 2^hash_bits buckets (even, at most 24)
+  float heuristic_weight = 0;       // 0 = cheapest path, 1 = nearest by distance; clamped to 0..1
+  std::int32_t width = 0;           // grid size in cells
+  std::int32_t height = 0;
+  const double* costs = nullptr;  // width x height cell costs, x fastest; only read by configure
+};
+
+// One cell of a found path.
+struct PathCell {
+  std::int32_t x;
+  std::int32_t y;
 };
 
 // The multiplier of a diagonal step when diagonal_sqrt2 is set: the float
@@ -97,6 +105,15 @@ class Planner {
   std::uint32_t open_count() const noexcept { return open_.size(); }
   std::uint32_t closed_count() const noexcept { return closed_.count(); }
   const Node* result() const noexcept { return result_; }  // the goal node, or null
+  // The cells of the path in walking order, the start first and the goal
+  // last (path_length() of them); empty without a result.
+  std::vector<PathCell> path() const {
+    std::vector<PathCell> cells(static_cast<std::size_t>(path_length()));
+    std::size_t at = cells.size();
+    for (const Node* node = result_; node != nullptr && at > 0; node = node->parent)
+      cells[--at] = {node->x, node->y};
+    return cells;
+  }
   bool done() const noexcept { return done_; }
   std::uint32_t search_count() const noexcept { return search_count_; }
 

@@ -124,4 +124,8 @@ RtString& format_number(RtString& out, double width, double, std::int64_t value)
   return format_integer(out, width, value);
 }
 
+RtString& format_number(RtString& out, double width, double, std::uint64_t value) {
+  return format_integer(out, width, value);
+}
+
 }  // namespace zbx

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/text/rt_string.h"
 
@@ -36,5 +37,22 @@ constexpr int format_field_limit = 1024;
 RtString& format_number(RtString& out, double width, double decimals, double value);
 RtString& format_number(RtString& out, double width, double decimals, std::int32_t value);
 RtString& format_number(RtString& out, double width, double decimals, std::int64_t value);
+RtString& format_number(RtString& out, double width, double decimals, std::uint64_t value);
+
+// Every other integer type (long long on Linux, long on Windows, the unsigned
+// ones, char, bool) takes the first form above that holds all its values, so
+// no call is ambiguous on any platform and each prints its value exactly:
+//   format_number(out, 0, 0, 5LL)           -> "5"
+//   format_number(out, 0, 0, 4000000000u)   -> "4000000000"
+template <typename Integer, std::enable_if_t<std::is_integral_v<Integer>, int> = 0>
+RtString& format_number(RtString& out, double width, double decimals, Integer value) {
+  if constexpr (std::is_signed_v<Integer> ? sizeof(Integer) <= 4 : sizeof(Integer) < 4) {
+    return format_number(out, width, decimals, static_cast<std::int32_t>(value));
+  } else if constexpr (std::is_signed_v<Integer> || sizeof(Integer) < 8) {
+    return format_number(out, width, decimals, static_cast<std::int64_t>(value));
+  } else {
+    return format_number(out, width, decimals, static_cast<std::uint64_t>(value));
+  }
+}
 
 }  // namespace zbx
