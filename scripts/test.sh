@@ -128,9 +128,64 @@ run_tests() {  # preset
   local prefix=() repeat=()
   [ "$1" = linux-tsan ] && prefix=("${tsan_prefix[@]}")
   # Under a loaded Wine a process start now and then fails outright (run_program
-  # answers -1); a module that fails is run once more, and its first output stays in the log.
-  [ "$1" = windows ] && repeat=(--repeat until-pass:2)
-  "${prefix[@]}" ctest --test-dir "$build/$1" -j "$jobs" --output-on-failure --no-tests=error "${repeat[@]}"
+  # answers -1); a module that fails is run once more, and a module that passes
+  # only then is named in the summary with its first failure's output.
+  if [ "$1" = windows ]; then
+    repeat=(--repeat until-pass:2)
+    "${prefix[@]}" ctest --test-dir "$build/$1" -j "$jobs" --output-on-failure --no-tests=error "${repeat[@]}" |
+      tee "$logs/ctest-$1.out"
+    local status=$?
+    note_repeated "$1" "$logs/ctest-$1.out"
+    return $status
+  fi
+  "${prefix[@]}" ctest --test-dir "$build/$1" -j "$jobs" --output-on-failure --no-tests=error
+}
+
+# note_repeated PRESET CTEST_OUTPUT: every test that failed and then passed
+# when repeated goes into the summary (repeated=()) with the start of its
+# first failure, and that failure's whole output into
+# build/test-logs/PRESET-TEST-first-failure.log.
+repeated=()
+note_repeated() {
+  local name
+  while IFS= read -r name; do
+    [ -n "$name" ] || continue
+    local kept=$logs/$1-$name-first-failure.log
+    repeated+=("$(printf 'flaky   %-24s failed once, passed when repeated (log: %s)' "$1/$name" "${kept#"$repo"/}")")
+    # The status line, then the output from its first failure report on (or its end).
+    local excerpt
+    excerpt=$(awk 'NR > 1 && /Failure|FAILED|[Ee]rror|Timeout|Exception/ { shown = 1 } shown' "$kept" | head -n 20)
+    [ -n "$excerpt" ] || excerpt=$(tail -n +2 "$kept" | tail -n 20)
+    while IFS= read -r line; do repeated+=("        | $line"); done < <(head -n 1 "$kept" && echo "$excerpt")
+  done < <(python3 - "$2" "$logs/$1" <<'PY'
+import re, sys
+status = re.compile(r"^\s*(?:\d+/\d+ )?Test\s+#\d+: (\S+) \.*\s*(\*\*\*.*|Passed|Failed|Not Run).*$")
+other = re.compile(r"^\s+Start\s+\d+: |^\d+% tests passed")
+first = {}  # test name -> the output of its first failure
+passed_after = []
+current = None
+for line in open(sys.argv[1], errors="replace").read().splitlines():
+    m = status.match(line)
+    if m:
+        name, result = m.group(1), m.group(2)
+        current = None
+        if result == "Passed":
+            if name in first and name not in passed_after:
+                passed_after.append(name)
+        elif name not in first:
+            first[name] = [line]
+            current = name
+        continue
+    if other.match(line):
+        current = None
+    elif current is not None:
+        first[current].append(line)
+for name in passed_after:
+    with open("%s-%s-first-failure.log" % (sys.argv[2], name), "w") as out:
+        out.write("\n".join(first[name]).rstrip() + "\n")
+    print(name)
+PY
+  )
 }
 
 # --- Windows under Wine ---------------------------------------------------------
@@ -351,6 +406,7 @@ if skipped e2e; then skip_note e2e "ZBX_SKIP"; else step e2e run_e2e; fi
 
 say "summary ($(($(date +%s) - script_start))s)"
 printf '%s\n' "${summary[@]}"
+[ ${#repeated[@]} -eq 0 ] || printf '%s\n' "${repeated[@]}"
 passes=0
 for line in "${summary[@]}"; do [[ "$line" == ok* ]] && passes=$((passes + 1)); done
 echo "steps: $passes passed, $failures failed"
