@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/platform/system_paths.h"
 #include "runtime/program/platform_info.h"
 #include "tests/support/test_support.h"
 
