@@ -8,7 +8,8 @@
 #                       zembrix-html5-<version>-windows.zip (from build/windows) and
 #                       -linux.tar.gz (from build/linux-release), each unpacked and used:
 #                       tests/kit/windows_kit.sh under Wine, tests/kit/linux_kit.sh in Chromium
-#   windows             mingw-w64 cross build, all tests under Wine
+#   windows             mingw-w64 cross build, all tests under Wine (a module that fails is run
+#                       once more; one that passes only then is named in the summary as flaky)
 #   consumer            cmake --install, then a program outside the tree that
 #                       finds the package and links it (Linux, and Windows under Wine)
 #   linux-release       build with the benchmarks, each run briefly
