@@ -108,7 +108,7 @@ class Browser:
                 return None
         return self.answers.pop(request)
 
-    def open(self, url):
+    def open(self, url, width=800, height=1000):
         targets = self.answer(self.send("Target.getTargets", session=False))
         page = [t for t in targets["result"]["targetInfos"] if t["type"] == "page"][0]
         attached = self.answer(self.send("Target.attachToTarget", {"targetId": page["targetId"], "flatten": True},
@@ -116,7 +116,7 @@ class Browser:
         self.session = attached["result"]["sessionId"]
         self.answer(self.send("Runtime.enable"))
         self.answer(self.send("Emulation.setDeviceMetricsOverride",
-                              {"width": 800, "height": 1000, "deviceScaleFactor": 1, "mobile": False}))
+                              {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False}))
         self.send("Page.navigate", {"url": url})
 
     def evaluate(self, expression, seconds=10):
@@ -160,6 +160,20 @@ class Browser:
         self.answer(self.send("Input.dispatchKeyEvent", down))
         self.answer(self.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "code": code,
                                                          "windowsVirtualKeyCode": virtual, "modifiers": modifiers}))
+
+    def navigate(self, url):
+        """Load url in the same page (the one open() attached to)."""
+        self.answer(self.send("Page.navigate", {"url": url}))
+
+    def screenshot(self, path):
+        """Save the page as it shows as a PNG picture; False when Chromium gave none."""
+        import base64
+        reply = self.answer(self.send("Page.captureScreenshot", {"format": "png"}), 20)
+        if not reply or "result" not in reply:
+            return False
+        with open(path, "wb") as out:
+            out.write(base64.b64decode(reply["result"]["data"]))
+        return True
 
     def close(self):
         try:
