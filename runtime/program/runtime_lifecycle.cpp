@@ -19,6 +19,7 @@
 #include "runtime/net/socket_table.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/file_calls.h"
+#include "runtime/platform/page_leave.h"
 #include "runtime/platform/process_exit.h"
 #include "runtime/platform/process_info.h"
 #include "runtime/platform/saved_folders.h"
@@ -120,6 +121,7 @@ platform::WindowHandle find_console_window() {
 int runtime_start(void* /*instance*/, const char* name) {
   RuntimeState& state = runtime_state();
   set_end_handler(runtime_end);  // fatal errors end the run from here on
+  platform::on_page_left(runtime_end);  // a page left for good ends the program
   remove_trace_log();
   log_line("Start new log...\n");
   set_pausing_enabled(1);
