@@ -5,7 +5,7 @@
 # line; coloured lines show in the console's colours; a null routine's call
 # and an abort are named in the status line and the output area; a save file
 # and an INI setting in APPDATA come back after a reload and after Chromium
-# starts again on the same profile. Every page is built with
+# starts again on the same profile. The page's switch for a canvas gives one. Every page is built with
 # scripts/build_html5.sh; the example's screenshot is kept in the test logs.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,6 +27,11 @@ for name in hello colours failing saves; do
     echo "e2e: build_html5.sh failed for $name:" >&2; tail -n 40 "$E2E_SCRATCH/$name-build.log" >&2; exit 1; }
   cp "$project/distribute/HTML5/"* "$E2E_SCRATCH/site/"
 done
+
+# The template's switch: the same page asking for a canvas.
+sed 's/<meta name="zembrix-canvas" content="off">/<meta name="zembrix-canvas" content="on">/' \
+  "$E2E_SCRATCH/site/hello.html" >"$E2E_SCRATCH/site/hello-canvas.html"
+grep -q 'content="on"' "$E2E_SCRATCH/site/hello-canvas.html" || { echo "e2e: the page has no canvas switch" >&2; exit 1; }
 
 e2e_serve "$E2E_SCRATCH/site" || exit 1
 logs=$(e2e_logs)

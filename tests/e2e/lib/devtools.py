@@ -10,6 +10,7 @@
 Console texts the page logs are kept in browser.lines as (time, text), in the
 order they arrived; every wait keeps reading them.
 """
+import fcntl
 import json
 import os
 import select
@@ -41,8 +42,10 @@ class Browser:
             flags.append("--no-sandbox")  # the sandbox needs user namespaces root is not given
 
         def child_fds():
-            high_r = os.dup(to_r) if to_r > 4 else os.dup2(to_r, 20)
-            high_w = os.dup2(from_w, 21)
+            # Out of the way first (far above 3 and 4, and apart), so that
+            # neither end is overwritten by the other.
+            high_r = fcntl.fcntl(to_r, fcntl.F_DUPFD, 100)
+            high_w = fcntl.fcntl(from_w, fcntl.F_DUPFD, 100)
             os.dup2(high_r, 3, inheritable=True)
             os.dup2(high_w, 4, inheritable=True)
 
@@ -109,7 +112,8 @@ class Browser:
         return self.answers.pop(request)
 
     def open(self, url, width=800, height=1000):
-        targets = self.answer(self.send("Target.getTargets", session=False))
+        # A start on a profile just closed (or on a busy machine) can take a while.
+        targets = self.answer(self.send("Target.getTargets", session=False), 30)
         page = [t for t in targets["result"]["targetInfos"] if t["type"] == "page"][0]
         attached = self.answer(self.send("Target.attachToTarget", {"targetId": page["targetId"], "flatten": True},
                                          session=False))
@@ -182,3 +186,9 @@ class Browser:
         except Exception:
             self.process.kill()
             self.process.wait()
+        for fd in (self.to_browser, self.from_browser):  # a test may start many browsers
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+        self.log.close()

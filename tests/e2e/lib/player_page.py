@@ -125,6 +125,23 @@ class Run:
         finally:
             browser.close()
 
+    def canvas(self):
+        browser = self.browser("canvas")
+        try:
+            browser.open(self.base + "/hello-canvas.html", WIDTH, HEIGHT)
+            if not self.expect_line(browser, "exit"):
+                return
+            browser.pause(0.3)
+            state = self.state(browser)
+            size, _ = browser.evaluate("(function () { var c = document.querySelector('canvas');"
+                                       " return c ? [c.id, c.width, c.height, Module.canvas === c] : null; })()")
+            self.report["canvas"] = [state, size]
+            if size != ["canvas", 640, 480, True]:
+                self.fail("the page that asks for a canvas has %r, not the 640 x 480 canvas" % size)
+            self.in_view(state, "the page with a canvas")
+        finally:
+            browser.close()
+
     def colours(self):
         browser = self.browser("colours")
         try:
@@ -223,6 +240,12 @@ class Run:
                 return
         finally:
             browser.close()
+        # The profile is free once Chromium has let go of it; a start before that
+        # would only hand its address to the closing one.
+        lock = os.path.join(self.work, "saves", "SingletonLock")
+        deadline = time.time() + 15
+        while os.path.lexists(lock) and time.time() < deadline:
+            time.sleep(0.1)
         browser = self.browser("saves")  # Chromium again, on the same profile
         try:
             browser.open(self.base + "/saves.html", WIDTH, HEIGHT)
@@ -235,6 +258,7 @@ def main():
     base, work, report_path, picture = sys.argv[1:5]
     run = Run(base, work)
     run.example(picture)
+    run.canvas()
     run.colours()
     run.failing("null", ["null routine", "null function"])
     run.failing("abort", ["abort"])
