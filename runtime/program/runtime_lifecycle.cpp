@@ -120,7 +120,7 @@ platform::WindowHandle find_console_window() {
 
 int runtime_start(void* /*instance*/, const char* name) {
   RuntimeState& state = runtime_state();
-  set_end_handler(runtime_end);  // fatal errors end the run from here on
+  set_end_handler(runtime_end);         // fatal errors end the run from here on
   platform::on_page_left(runtime_end);  // a page left for good ends the program
   remove_trace_log();
   log_line("Start new log...\n");
