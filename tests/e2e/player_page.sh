@@ -5,8 +5,10 @@
 # line; coloured lines show in the console's colours; a null routine's call
 # and an abort are named in the status line and the output area; a save file
 # and an INI setting in APPDATA come back after a reload and after Chromium
-# starts again on the same profile. The page's switch for a canvas gives one. Every page is built with
-# scripts/build_html5.sh; the example's screenshot is kept in the test logs.
+# starts again on the same profile, and a browser that refuses storage still
+# runs the program; the page's switch for a canvas gives one. Every page is
+# built with scripts/build_html5.sh; the example's screenshot is kept in the
+# test logs.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)

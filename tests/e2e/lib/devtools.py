@@ -111,7 +111,8 @@ class Browser:
                 return None
         return self.answers.pop(request)
 
-    def open(self, url, width=800, height=1000):
+    def open(self, url, width=800, height=1000, before=None):
+        """Attach to the page and load url at that window size; before: a script run first in every document."""
         # A start on a profile just closed (or on a busy machine) can take a while.
         targets = self.answer(self.send("Target.getTargets", session=False), 30)
         page = [t for t in targets["result"]["targetInfos"] if t["type"] == "page"][0]
@@ -119,6 +120,9 @@ class Browser:
                                          session=False))
         self.session = attached["result"]["sessionId"]
         self.answer(self.send("Runtime.enable"))
+        if before:
+            self.answer(self.send("Page.enable"))
+            self.answer(self.send("Page.addScriptToEvaluateOnNewDocument", {"source": before}))
         self.answer(self.send("Emulation.setDeviceMetricsOverride",
                               {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False}))
         self.send("Page.navigate", {"url": url})

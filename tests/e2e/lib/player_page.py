@@ -15,7 +15,9 @@ saves.html (tests/e2e/projects). Checks:
 - failing?null and failing?abort: the status line and the output area name
   the error;
 - saves: a save file and an INI setting in APPDATA come back after a reload
-  in the same profile and after Chromium starts again on that profile.
+  in the same profile and after Chromium starts again on that profile; a
+  browser that refuses storage still runs the program and says once why the
+  saves will not last.
 Prints what failed and exits 1, or exits 0; REPORT_JSON keeps what was seen.
 """
 import json
@@ -206,6 +208,23 @@ class Run:
         finally:
             browser.close()
 
+    def refused(self):
+        browser = self.browser("refused")
+        try:
+            browser.open(self.base + "/saves.html", WIDTH, HEIGHT, before=REFUSE_STORAGE)
+            for line in ("ini runs: 0", "save file: none", "saved run 1", "exit"):
+                if not self.expect_line(browser, line):
+                    return
+            browser.pause(0.3)
+            said = [line for _, line in browser.lines if line.startswith("Zembrix: the browser refused its storage")]
+            self.report["refused"] = [line for _, line in browser.lines]
+            if len(said) != 1 or "lasts only until the page is closed" not in said[0]:
+                self.fail("a page refused its storage said %r on the console, not once why saves do not last" % said)
+            if self.state(browser).get("status") != "exit":
+                self.fail("a page refused its storage did not run to its end")
+        finally:
+            browser.close()
+
     def saves_run(self, browser, reload, runs_before, saved_before, what):
         browser.lines.clear()
         if reload:
@@ -254,6 +273,11 @@ class Run:
             browser.close()
 
 
+# A browser that refuses the page its storage, as a private window or a strict setting may.
+REFUSE_STORAGE = ("IDBFactory.prototype.open = function () {"
+                  " throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };")
+
+
 def main():
     base, work, report_path, picture = sys.argv[1:5]
     run = Run(base, work)
@@ -263,6 +287,7 @@ def main():
     run.failing("null", ["null routine", "null function"])
     run.failing("abort", ["abort"])
     run.saves()
+    run.refused()
     with open(report_path, "w") as out:
         json.dump(run.report, out, indent=1)
     for problem in run.problems:
