@@ -11,7 +11,8 @@ saves.html (tests/e2e/projects). Checks:
 - colours: each coloured line in the console's colours (computed styles of
   the output area's text), numbers above 15 as white on black, a line whose
   start was printed before a colour change; console_size is the page's size
-  in cells; clear_screen keeps the colours set before it;
+  in cells; clear_screen keeps the colours set before it; the page left for
+  another while the program waits for a key runs the quit hook and ends;
 - failing?null and failing?abort: the status line and the output area name
   the error;
 - saves: a save file and an INI setting in APPDATA come back after a reload
@@ -22,6 +23,7 @@ Prints what failed and exits 1, or exits 0; REPORT_JSON keeps what was seen.
 """
 import json
 import os
+import re
 import sys
 import time
 
@@ -183,6 +185,16 @@ class Run:
             shown = self.state(browser).get("output") or ""
             if "red on black" in shown or "after clear" not in shown:
                 self.fail("clear_screen did not empty the output area: %r" % shown)
+            # Left while it waits for a key: its end runs as the page goes. What a
+            # page logs while it unloads reaches Chromium's own log, not DevTools.
+            browser.navigate("about:blank")
+            browser.pause(1.0)
+            log = os.path.join(self.work, "colours", "chromium.log")
+            logged = re.findall(r'INFO:CONSOLE[^"]*"(.*)", source: ', open(log, errors="replace").read())
+            after = logged[logged.index("after clear") + 1:] if "after clear" in logged else []
+            self.report["colours left"] = after
+            if after[:2] != ["quit hook", "exit"]:
+                self.fail("the page left while it waited did not end through its quit hook: %r" % after)
         finally:
             browser.close()
 

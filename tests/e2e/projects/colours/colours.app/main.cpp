@@ -1,7 +1,8 @@
 // colours: the console's colours and size in a page (tests/e2e/player_page.sh).
 // It prints coloured lines (one coloured in two parts, one with numbers
 // above 15), its console size, then waits for a key before it clears the
-// screen in white on red and prints one more line.
+// screen in white on red, prints one more line and waits for another key
+// (the test leaves the page then: its quit hook says so).
 #include <string>
 
 #include "runtime/zbx.h"
@@ -32,8 +33,13 @@ int colours_main() {
   zbx::set_console_colors(15, 4);
   say("clear_screen: " + std::to_string(zbx::clear_screen()));
   say("after clear");
+  say("wait_key: " + std::to_string(zbx::wait_key()));
   return 0;
 }
+
+void on_quit() { say("quit hook"); }
+
+constexpr zbx::RoutineEntry kRoutines[] = {{on_quit, "ZBX_ON_QUIT"}, {nullptr, nullptr}};
 
 void init_settings() {
   zbx::RtString name("colours");
@@ -43,5 +49,5 @@ void init_settings() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zbx::program_entry(argc, argv, {init_settings, colours_main, nullptr});
+  return zbx::program_entry(argc, argv, {init_settings, colours_main, kRoutines});
 }
