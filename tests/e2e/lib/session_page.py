@@ -297,8 +297,8 @@ def main():
 
         # A page left for another (its quit hook and leave run as it goes) is
         # seen leaving at once, not when the browser drops its connection.
-        quinn_page.browser.navigate("about:blank")
         left = time.time()
+        quinn_page.browser.navigate("about:blank")
         if host.wait_line(lambda line: line == "* quinn left", 10) is None:
             problems.append("the native host did not see quinn leave after the page was left")
         else:
