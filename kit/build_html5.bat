@@ -56,7 +56,7 @@ if not defined ZBX_CXXFLAGS set "ZBX_CXXFLAGS=-O2 -std=c++17"
 echo == building "%name%" with pyrolan (%count% source files)
 set "PROJECT_PATH=%project%"
 set "PROJECT_NAME=%name%"
-"%pyrolan%" %ZBX_CXXFLAGS% -sMINIFY_HTML=0 "-I%kit%\include" --shell-file "%page%" -o output.html %sources% "%library%"
+"%pyrolan%" %ZBX_CXXFLAGS% -sMINIFY_HTML=0 -lidbfs.js "-I%kit%\include" --shell-file "%page%" -o output.html %sources% "%library%"
 set "status=%errorlevel%"
 if not "%status%"=="0" goto failed
 

@@ -70,7 +70,8 @@ say "building $name with pyrolan (${#sources[@]} source files)"
 # shellcheck disable=SC2086
 flags=(${ZBX_CXXFLAGS:--O2 -std=c++17})
 status=0
-PROJECT_PATH="$project" PROJECT_NAME="$name" "$pyrolan" "${flags[@]}" -sMINIFY_HTML=0 \
+# -lidbfs.js: the browser's storage keeps the program's saves (APPDATA, DOCUMENTS).
+PROJECT_PATH="$project" PROJECT_NAME="$name" "$pyrolan" "${flags[@]}" -sMINIFY_HTML=0 -lidbfs.js \
   -I"$kit/include" --shell-file "$page" -o output.html "${sources[@]}" "$library" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "build_html5: the HTML5 build failed (pyrolan's status $status, see above)" >&2

@@ -107,8 +107,9 @@ flags=(${ZBX_CXXFLAGS:--O2 -std=c++17})
 status=0
 # Asyncify lets the program's waits hand the page back to the browser, so it
 # repaints, shows each line and takes keys while the program runs.
+# -lidbfs.js: the browser's storage keeps the program's saves (APPDATA, DOCUMENTS).
 PROJECT_PATH="$project" PROJECT_NAME="$name" "$pyrolan" "${flags[@]}" -sMINIFY_HTML=0 \
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 \
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -lidbfs.js \
   -I"$install/include" --shell-file "$page" -o output.html "${sources[@]}" "$library" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "build_html5: the HTML5 build failed (pyrolan's status $status, see above)" >&2

@@ -5,6 +5,7 @@
 
 #include "runtime/core/debug_output.h"
 #include "runtime/core/runtime_state.h"
+#include "runtime/platform/process_exit.h"
 
 namespace zbx {
 
@@ -54,7 +55,7 @@ void end_without_runtime() {
   std::fflush(stdout);
   std::fputs("exit\n", stdout);
   std::fflush(stdout);
-  std::exit(0);
+  platform::exit_process(0);
 }
 
 EndHandler end_handler = end_without_runtime;

@@ -9,6 +9,7 @@
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/files/write_beside_and_replace.h"
+#include "runtime/platform/process_exit.h"
 #include "runtime/text/number_text.h"
 
 namespace zbx {
@@ -91,7 +92,7 @@ LineFileCache& line_file_cache() {
   if (cache == nullptr) {
     cache = new LineFileCache;
     clear_cache(*cache);
-    std::atexit(flush_at_exit);
+    platform::at_process_exit(flush_at_exit);
   }
   return *cache;
 }

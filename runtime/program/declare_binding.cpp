@@ -6,6 +6,7 @@
 
 #include "runtime/core/debug_output.h"
 #include "runtime/platform/dynamic_library.h"
+#include "runtime/platform/process_exit.h"
 #include "runtime/program/trace_log.h"
 #include "runtime/text/string_functions.h"
 
@@ -58,7 +59,7 @@ platform::LibraryHandle cached_library(const RtString& key) {
 void release_at_exit() {
   if (g_release_registered) return;
   g_release_registered = true;
-  std::atexit(release_now);
+  platform::at_process_exit(release_now);
 }
 
 void remember_library(const RtString& key, platform::LibraryHandle handle) {

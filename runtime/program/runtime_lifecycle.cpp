@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "runtime/core/error_state.h"
 #include "runtime/core/hooks.h"
@@ -18,10 +19,14 @@
 #include "runtime/net/socket_table.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/file_calls.h"
+#include "runtime/platform/page_leave.h"
+#include "runtime/platform/process_exit.h"
 #include "runtime/platform/process_info.h"
+#include "runtime/platform/saved_folders.h"
 #include "runtime/platform/system_calls.h"
 #include "runtime/platform/system_paths.h"
 #include "runtime/program/declare_binding.h"
+#include "runtime/program/platform_info.h"
 #include "runtime/program/trace_log.h"
 
 // This file is the one place that knows every subsystem's steps: the static
@@ -37,6 +42,21 @@ namespace {
 std::string executable_path_text() { return with_forward_slashes(platform::executable_path()); }
 
 void log_line(const char* text) { append_error_log(text); }
+
+// Where the system keeps no file by itself (a page), what a program saves in
+// its own folders is kept from one run to the next.
+void keep_save_folders() {
+  if (!platform::folders_need_keeping()) return;  // asking would create the folders
+  std::vector<std::string> folders;
+  for (const char* name : {"APPDATA", "DOCUMENTS"}) {
+    RtString key(name);
+    RtString folder;
+    platform_info(folder, key);
+    const std::string text = folder.c_str();
+    if (text != "NO_DATA") folders.push_back(to_native_separators(text));
+  }
+  platform::keep_folders(folders);
+}
 
 void enter_executable_folder() {
   RtString folder = executable_folder();
@@ -58,7 +78,7 @@ void process_exit_steps() {
 
 // Runs while the program's statics are set up, in this order.
 void static_steps() noexcept {
-  std::atexit(process_exit_steps);
+  platform::at_process_exit(process_exit_steps);
   // The program's dynamic-library entries: each program registers its own
   // from its static initialisers (register_declare_entry works before any
   // other static is set up), so there is nothing to call here.
@@ -100,7 +120,8 @@ platform::WindowHandle find_console_window() {
 
 int runtime_start(void* /*instance*/, const char* name) {
   RuntimeState& state = runtime_state();
-  set_end_handler(runtime_end);  // fatal errors end the run from here on
+  set_end_handler(runtime_end);         // fatal errors end the run from here on
+  platform::on_page_left(runtime_end);  // a page left for good ends the program
   remove_trace_log();
   log_line("Start new log...\n");
   set_pausing_enabled(1);
@@ -119,6 +140,7 @@ int runtime_start(void* /*instance*/, const char* name) {
   RtString folder = executable_folder();
   log_line("cd\n");
   enter_executable_folder();
+  keep_save_folders();
   std::string line = std::string("exepath=curdir= ") + folder.c_str() + "\n";
   log_line(line.c_str());
   create_media_archives();
@@ -175,7 +197,7 @@ void runtime_end() {
   std::fflush(stdout);
   std::fputs("exit\n", stdout);
   std::fflush(stdout);
-  std::exit(state.lifecycle.end_exit_code);
+  platform::exit_process(state.lifecycle.end_exit_code);
 }
 
 }  // namespace zbx

@@ -114,7 +114,7 @@ problems = []
 record = open(record_path, encoding="utf-8").read().replace("\r", "").splitlines()
 args = [line[4:] for line in record if line.startswith("arg=")]
 values = dict(line.split("=", 1) for line in record if not line.startswith("arg="))
-expected = ["-O2", "-std=c++17", "-sMINIFY_HTML=0", "-I" + kit + "\\include",
+expected = ["-O2", "-std=c++17", "-sMINIFY_HTML=0", "-lidbfs.js", "-I" + kit + "\\include",
             "--shell-file", kit + "\\share\\zbx\\zembrix_page.html", "-o", "Dragon.html",
             "main.cpp", "src\\story.cpp", kit + "\\lib\\web\\libzbx.a", "--preload-file", "Media"]
 if args != expected:

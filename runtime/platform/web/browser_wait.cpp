@@ -25,6 +25,7 @@ constexpr double kFrameMs = 16.0;
 constexpr double kTaskStepMs = 10.0;  // a wait runs its task this often
 
 double last_turn_ms = 0;  // when the browser last had control
+bool leaving = false;     // the page is being left: no more turns for the browser
 
 double now_ms() {
   struct timespec ts;
@@ -44,18 +45,21 @@ void hold_page(std::uint32_t ms) {
 
 bool browser_can_yield() {
   static const bool linked = zbx_asyncify_linked() != 0;
-  return linked;
+  return linked && !leaving;
 }
+
+void set_page_leaving() { leaving = true; }
 
 void warn_page_held() {
   static bool said = false;
-  if (said) return;
+  if (said || leaving) return;
   said = true;
   zbx_warn_page_held();
 }
 
 void browser_wait(std::uint32_t ms) {
   run_wait_task();
+  if (leaving) return;  // the page is going: no time passes for it any more
   if (!browser_can_yield()) {
     warn_page_held();
     hold_page(ms);

@@ -31,6 +31,11 @@ void browser_turn_if_due();
 bool has_wait_task() noexcept;
 void run_wait_task();
 
+// The page is being left (page_leave.h): from now on no wait yields (the
+// browser will not come back to the program); browser_can_yield is false, and
+// a wait runs its task and returns at once.
+void set_page_leaving();
+
 // Say once on the browser's console that this program holds the page while
 // it waits (linked without Asyncify).
 void warn_page_held();

@@ -10,6 +10,7 @@
 Console texts the page logs are kept in browser.lines as (time, text), in the
 order they arrived; every wait keeps reading them.
 """
+import fcntl
 import json
 import os
 import select
@@ -41,8 +42,10 @@ class Browser:
             flags.append("--no-sandbox")  # the sandbox needs user namespaces root is not given
 
         def child_fds():
-            high_r = os.dup(to_r) if to_r > 4 else os.dup2(to_r, 20)
-            high_w = os.dup2(from_w, 21)
+            # Out of the way first (far above 3 and 4, and apart), so that
+            # neither end is overwritten by the other.
+            high_r = fcntl.fcntl(to_r, fcntl.F_DUPFD, 100)
+            high_w = fcntl.fcntl(from_w, fcntl.F_DUPFD, 100)
             os.dup2(high_r, 3, inheritable=True)
             os.dup2(high_w, 4, inheritable=True)
 
@@ -108,15 +111,20 @@ class Browser:
                 return None
         return self.answers.pop(request)
 
-    def open(self, url):
-        targets = self.answer(self.send("Target.getTargets", session=False))
+    def open(self, url, width=800, height=1000, before=None):
+        """Attach to the page and load url at that window size; before: a script run first in every document."""
+        # A start on a profile just closed (or on a busy machine) can take a while.
+        targets = self.answer(self.send("Target.getTargets", session=False), 30)
         page = [t for t in targets["result"]["targetInfos"] if t["type"] == "page"][0]
         attached = self.answer(self.send("Target.attachToTarget", {"targetId": page["targetId"], "flatten": True},
                                          session=False))
         self.session = attached["result"]["sessionId"]
         self.answer(self.send("Runtime.enable"))
+        if before:
+            self.answer(self.send("Page.enable"))
+            self.answer(self.send("Page.addScriptToEvaluateOnNewDocument", {"source": before}))
         self.answer(self.send("Emulation.setDeviceMetricsOverride",
-                              {"width": 800, "height": 1000, "deviceScaleFactor": 1, "mobile": False}))
+                              {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False}))
         self.send("Page.navigate", {"url": url})
 
     def evaluate(self, expression, seconds=10):
@@ -161,6 +169,20 @@ class Browser:
         self.answer(self.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "code": code,
                                                          "windowsVirtualKeyCode": virtual, "modifiers": modifiers}))
 
+    def navigate(self, url):
+        """Load url in the same page (the one open() attached to)."""
+        self.answer(self.send("Page.navigate", {"url": url}))
+
+    def screenshot(self, path):
+        """Save the page as it shows as a PNG picture; False when Chromium gave none."""
+        import base64
+        reply = self.answer(self.send("Page.captureScreenshot", {"format": "png"}), 20)
+        if not reply or "result" not in reply:
+            return False
+        with open(path, "wb") as out:
+            out.write(base64.b64decode(reply["result"]["data"]))
+        return True
+
     def close(self):
         try:
             self.send("Browser.close", session=False)
@@ -168,3 +190,9 @@ class Browser:
         except Exception:
             self.process.kill()
             self.process.wait()
+        for fd in (self.to_browser, self.from_browser):  # a test may start many browsers
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+        self.log.close()

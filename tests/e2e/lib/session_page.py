@@ -294,6 +294,18 @@ def main():
         expect(pia_page, "page pia", "exit")
         expect(host, "the native host", "* pia left", 30)
         expect(joiner, "the native joiner", "* pia left", 30)
+
+        # A page left for another (its quit hook and leave run as it goes) is
+        # seen leaving at once, not when the browser drops its connection.
+        left = time.time()
+        quinn_page.browser.navigate("about:blank")
+        if host.wait_line(lambda line: line == "* quinn left", 10) is None:
+            problems.append("the native host did not see quinn leave after the page was left")
+        else:
+            report["left_after_ms"] = round((time.time() - left) * 1000)
+            if time.time() - left > 1.0:
+                problems.append("the native host saw quinn leave %d ms after the page was left, not within 1 s"
+                                % report["left_after_ms"])
     finally:
         return finish(programs, problems, report, report_path)  # noqa: B012
 
