@@ -43,13 +43,27 @@ TEST(SessionOriginPolicy, OnlyIpLiteralsAndLocalhostAreAddresses) {
     const char* host;
     bool address;
   } cases[] = {
-      {"127.0.0.1", true},        {"192.168.1.20", true},    {"0.0.0.0", true},
-      {"localhost", true},        {"[::1]", true},           {"[::]", true},
-      {"[fe80::1:2]", true},      {"[1:2:3:4:5:6:7:8]", true}, {"[::ffff:10.0.0.1]", true},
-      {"[1::2::3]", false},       {"[1:2:3:4:5:6:7]", false}, {"[12345::]", false},
-      {"[1.2.3.4::]", false},     {"256.0.0.1", false},      {"1.2.3", false},
-      {"1.2.3.4.5", false},       {"01234.0.0.1", false},    {"localhost.", false},
-      {"sub.localhost", false},   {"rebind.test", false},    {"", false},
+      {"127.0.0.1", true},
+      {"192.168.1.20", true},
+      {"0.0.0.0", true},
+      {"localhost", true},
+      {"[::1]", true},
+      {"[::]", true},
+      {"[fe80::1:2]", true},
+      {"[1:2:3:4:5:6:7:8]", true},
+      {"[::ffff:10.0.0.1]", true},
+      {"[1::2::3]", false},
+      {"[1:2:3:4:5:6:7]", false},
+      {"[12345::]", false},
+      {"[1.2.3.4::]", false},
+      {"256.0.0.1", false},
+      {"1.2.3", false},
+      {"1.2.3.4.5", false},
+      {"01234.0.0.1", false},
+      {"localhost.", false},
+      {"sub.localhost", false},
+      {"rebind.test", false},
+      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_address_host(c.host), c.address) << c.host;
 }

@@ -16,9 +16,10 @@ namespace {
 
 // The upgrade request a page of origin sends to host (no Origin line when origin is null).
 std::string page_request(const char* origin, const std::string& host) {
-  std::string request = std::string("GET / HTTP/1.1\r\nHost: ") + host +
-                        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " +
-                        WebSocketClient::kKey + "\r\nSec-WebSocket-Version: 13\r\n";
+  std::string request =
+      std::string("GET / HTTP/1.1\r\nHost: ") + host +
+      "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + WebSocketClient::kKey +
+      "\r\nSec-WebSocket-Version: 13\r\n";
   if (origin != nullptr) request += std::string("Origin: ") + origin + "\r\n";
   return request + "Sec-WebSocket-Protocol: binary\r\n\r\n";
 }
@@ -52,10 +53,10 @@ TEST_F(SessionOrigin, APageOfAnotherOriginIsForbiddenAndClosed) {
     const char* origin;
     std::string host;
   } strangers[] = {
-      {"http://localhost:8000", at},               // another origin than the session's address
-      {"https://evil.example", at},                // a web site
+      {"http://localhost:8000", at},  // another origin than the session's address
+      {"https://evil.example", at},   // a web site
       {"http://rebind.test:8000", "rebind.test:" + std::to_string(port)},  // its name pointed here
-      {"null", at},                                // a file page
+      {"null", at},                                                        // a file page
   };
   for (const auto& s : strangers) {
     WebSocketClient browser(port);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A chat session across a native host, a native joiner and two pages, in real time.
 
-usage: session_page.py CHAT_PROGRAM PORT URL PROFILE_DIR REPORT_JSON
+usage: session_page.py CHAT_PROGRAM PORT URL FOREIGN_URL PROFILE_DIR REPORT_JSON
 
 The native chat (examples/chat) hosts on 127.0.0.1:PORT and a second native
 chat joins it; two pages of the chat's web form (URL, which joins PORT) run
@@ -10,7 +10,9 @@ through the DevTools protocol. Broadcasts and direct messages must reach
 the right players in every direction. Hostile WebSocket clients (an
 oversized frame, an unmasked frame, a message in another player's name, an
 upgrade request past its size limit) must be closed or ignored while the
-others go on talking; a page that quits is seen leaving. Prints what failed
+others go on talking; a page that quits is seen leaving. The same page served
+from another origin (FOREIGN_URL: localhost instead of 127.0.0.1) is refused
+at the host's door and never takes part. Prints what failed
 and exits 1, or exits 0; REPORT_JSON keeps every program's lines.
 """
 import base64
@@ -70,7 +72,17 @@ class Page:
     def __init__(self, url, profile):
         os.makedirs(profile, exist_ok=True)
         self.browser = Browser(profile)
+        self.handshakes = []  # the HTTP status of each WebSocket upgrade the page made
+        take = self.browser._take
+
+        def take_handshake(message):
+            if message.get("method") == "Network.webSocketHandshakeResponseReceived":
+                self.handshakes.append(message["params"]["response"]["status"])
+            take(message)
+
+        self.browser._take = take_handshake
         self.browser.open(url)
+        self.browser.answer(self.browser.send("Network.enable"))
 
     def type(self, line):
         for character in line:
@@ -189,7 +201,7 @@ class RawWebSocket:
 
 
 def main():
-    chat, port, url, profile, report_path = sys.argv[1:6]
+    chat, port, url, foreign_url, profile, report_path = sys.argv[1:7]
     port = int(port)
     problems = []
     programs = {}
@@ -213,6 +225,17 @@ def main():
         ann = you_are(host, "the native host", "ann")
         joiner = programs["joiner"] = Native([chat, "join", "127.0.0.1", str(port), "nat"])
         nat = you_are(joiner, "the native joiner", "nat")
+
+        # The page from another origin: its browser is answered 403 and it cannot join.
+        foreign = programs["foreign page"] = Page(foreign_url, os.path.join(profile, "foreign"))
+        if expect(foreign, "the foreign page", "chat: type your name and press Enter", 30):
+            foreign.type("mallory")
+            expect(foreign, "the foreign page", "! cannot join 127.0.0.1:%d" % port, 30)
+        if any(line.startswith("* you are mallory") for line in foreign.lines):
+            problems.append("the page of another origin took part")
+        if 403 not in foreign.handshakes or 101 in foreign.handshakes:
+            problems.append("the foreign page's upgrades were answered %r, not 403" % foreign.handshakes)
+        report["foreign handshakes"] = foreign.handshakes
         pages = []
         for name in ("pia", "quinn"):
             page = programs["page " + name] = Page(url, os.path.join(profile, name))
@@ -226,9 +249,9 @@ def main():
             return None
         pia_page, quinn_page = pages
         report["ids"] = {"ann": ann, "nat": nat, "pia": pia, "quinn": quinn}
-        expect(pia_page, "page pia", "* quinn joined")
-        expect(pia_page, "page pia", "* nat joined")
-        expect(host, "the native host", "* quinn joined")
+        expect(pia_page, "page pia", "* quinn (%d) joined" % quinn)
+        expect(pia_page, "page pia", "* nat (%d) joined" % nat)
+        expect(host, "the native host", "* quinn (%d) joined" % quinn)
 
         # Broadcasts both ways between the pages and the native programs.
         pia_page.type("hello from pia")
@@ -283,6 +306,8 @@ def main():
         quinn_page.type("me too")
         expect(host, "the native host", "quinn: me too")
         time.sleep(0.5)
+        if any(line.startswith("* mallory") for line in host.lines):
+            problems.append("the host saw the foreign page's player")
         if any("forged by the spoofer" in line for line in joiner.lines):
             problems.append("a message in pia's name from another connection reached nat")
         if "* quinn left" in host.lines:
