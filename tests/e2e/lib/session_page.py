@@ -72,15 +72,18 @@ class Page:
     def __init__(self, url, profile):
         os.makedirs(profile, exist_ok=True)
         self.browser = Browser(profile)
-        self.handshakes = []  # the HTTP status of each WebSocket upgrade the page made
+        self.upgrades = []  # how the page's WebSocket upgrades went, as the browser saw them
         take = self.browser._take
 
-        def take_handshake(message):
-            if message.get("method") == "Network.webSocketHandshakeResponseReceived":
-                self.handshakes.append(message["params"]["response"]["status"])
+        def take_socket_event(message):
+            method, params = message.get("method", ""), message.get("params", {})
+            if method == "Network.webSocketHandshakeResponseReceived":
+                self.upgrades.append("status %d" % params["response"]["status"])
+            elif method == "Network.webSocketFrameError":
+                self.upgrades.append(params["errorMessage"])
             take(message)
 
-        self.browser._take = take_handshake
+        self.browser._take = take_socket_event
         self.browser.open(url)
         self.browser.answer(self.browser.send("Network.enable"))
 
@@ -233,9 +236,10 @@ def main():
             expect(foreign, "the foreign page", "! cannot join 127.0.0.1:%d" % port, 30)
         if any(line.startswith("* you are mallory") for line in foreign.lines):
             problems.append("the page of another origin took part")
-        if 403 not in foreign.handshakes or 101 in foreign.handshakes:
-            problems.append("the foreign page's upgrades were answered %r, not 403" % foreign.handshakes)
-        report["foreign handshakes"] = foreign.handshakes
+        report["foreign upgrades"] = foreign.upgrades
+        if "Error during WebSocket handshake: Unexpected response code: 403" not in foreign.upgrades or \
+                "status 101" in foreign.upgrades:
+            problems.append("the foreign page's upgrades went %r, not refused with 403" % foreign.upgrades)
         pages = []
         for name in ("pia", "quinn"):
             page = programs["page " + name] = Page(url, os.path.join(profile, name))
@@ -248,6 +252,8 @@ def main():
         if 0 in (ann, nat, pia, quinn):
             return None
         pia_page, quinn_page = pages
+        if "status 101" not in pia_page.upgrades:
+            problems.append("the page of the session's address was not upgraded: %r" % pia_page.upgrades)
         report["ids"] = {"ann": ann, "nat": nat, "pia": pia, "quinn": quinn}
         expect(pia_page, "page pia", "* quinn (%d) joined" % quinn)
         expect(pia_page, "page pia", "* nat (%d) joined" % nat)
