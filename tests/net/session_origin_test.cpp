@@ -15,9 +15,9 @@ namespace zbx::test {
 namespace {
 
 // The upgrade request a page of origin sends to host (no Origin line when origin is null).
-std::string page_request(const char* origin, const std::string& host) {
+std::string page_request(const char* origin, const std::string& host, const std::string& target = "/") {
   std::string request =
-      std::string("GET / HTTP/1.1\r\nHost: ") + host +
+      "GET " + target + " HTTP/1.1\r\nHost: " + host +
       "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + WebSocketClient::kKey +
       "\r\nSec-WebSocket-Version: 13\r\n";
   if (origin != nullptr) request += std::string("Origin: ") + origin + "\r\n";
@@ -104,6 +104,33 @@ TEST_F(SessionOrigin, APageOfTheSameAddressAndAnAllowedOriginJoin) {
     ASSERT_TRUE(browser.next_data(m)) << w.name;
     EXPECT_EQ(std::string(m.payload, m.length), w.name);
   }
+}
+
+// Behind a TLS proxy (nginx forwarding /session with the Host it was asked
+// for): the page's public origin decides, as it does without the proxy.
+TEST_F(SessionOrigin, ThroughAProxyThePagesPublicOriginDecides) {
+  const int port = host();
+  const int me = player_create(RtString("ann"));
+  ASSERT_NE(me, 0);
+  ASSERT_EQ(session_allow_origin(RtString("https://games.example")), 1);
+  WebSocketClient page(port);
+  ASSERT_TRUE(page.send_raw(page_request("https://games.example", "games.example", "/session")));
+  ASSERT_EQ(page.answer_head().compare(0, 13, "HTTP/1.1 101 "), 0);
+  const int id = page.join("pia");
+  ASSERT_NE(id, 0);
+  ASSERT_EQ(message_send(me, id, RtString("through the proxy")), 1);
+  SessionMessage m;
+  ASSERT_TRUE(page.next_data(m));
+  EXPECT_EQ(std::string(m.payload, m.length), "through the proxy");
+  for (const char* stranger :
+       {"https://other.example", "http://games.example", "https://games.example:8443"}) {
+    WebSocketClient other(port);
+    ASSERT_TRUE(other.send_raw(page_request(stranger, "games.example", "/session")));
+    const std::string head = other.answer_head();
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), "HTTP/1.1 403 Forbidden") << stranger;
+  }
+  WireClient native(port);  // native clients on the same port, as before
+  EXPECT_NE(native.join("nat"), 0);
 }
 
 TEST_F(SessionOrigin, StarLetsAnyPageIn) {
