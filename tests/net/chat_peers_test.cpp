@@ -57,11 +57,13 @@ TEST(ChatPeers, ControlBytesInPeersNamesAndTextsArePrintedEscaped) {
   const int id = peer.join(name);
   ASSERT_NE(id, 0);
   const std::string forged = "hi\n* bob left\n\x1b[2J\x7f";
-  const std::string c1 = "\xc2\x9b" "31m red \xc3\xa9";  // CSI in its UTF-8 form, then an e with an accent
+  const std::string c1 =
+      "\xc2\x9b"
+      "31m red \xc3\xa9";  // CSI in its UTF-8 form, then an e with an accent
   ASSERT_TRUE(peer.send(data_message(static_cast<std::uint16_t>(id), kToEveryone, forged.c_str(),
                                      static_cast<int>(forged.size()))));
-  ASSERT_TRUE(
-      peer.send(data_message(static_cast<std::uint16_t>(id), kToEveryone, c1.c_str(), static_cast<int>(c1.size()))));
+  ASSERT_TRUE(peer.send(
+      data_message(static_cast<std::uint16_t>(id), kToEveryone, c1.c_str(), static_cast<int>(c1.size()))));
   // Nothing of the refused /to lines, the /quit or what followed it reaches the peer.
   SessionMessage m;
   EXPECT_FALSE(peer.next_data(m, 20000)) << std::string(m.payload, m.length);
@@ -86,8 +88,8 @@ TEST(ChatPeers, TheHostLetsInPagesOfTheOriginsItIsGiven) {
   const int port = test::unused_port();
   const std::string at = "127.0.0.1:" + std::to_string(port);
   ChatRun host(root,
-               {"host", std::to_string(port), "ann", "--allow-origin", "https://games.example", "--allow-origin",
-                "http://localhost:8000"},
+               {"host", std::to_string(port), "ann", "--allow-origin", "https://games.example",
+                "--allow-origin", "http://localhost:8000"},
                "/wait 3\n/expect 2\n");
   ASSERT_TRUE(listening(port));
   auto knock = [&](test::WebSocketClient& browser, const std::string& origin) {
@@ -115,11 +117,13 @@ TEST(ChatPeers, TheHostLetsInPagesOfTheOriginsItIsGiven) {
   EXPECT_TRUE(contains(result.out, "quinn: from local\n")) << result.out;
 
   // An origin the host cannot take is refused before it hosts.
-  const test::ProgramResult bad =
-      test::run_program("chat", {"host", std::to_string(port), "ann", "--allow-origin", "https://games.example/"},
-                        test::sandbox_options(root + "/bad"));
-  EXPECT_FALSE(contains(bad.out, "* you are")) << bad.out;  // every run ends with status 0; it never took part
-  EXPECT_TRUE(contains(test::without_cr(bad.out), "! not an origin: https://games.example/ (scheme://host[:port], or *)\n"))
+  const test::ProgramResult bad = test::run_program(
+      "chat", {"host", std::to_string(port), "ann", "--allow-origin", "https://games.example/"},
+      test::sandbox_options(root + "/bad"));
+  EXPECT_FALSE(contains(bad.out, "* you are"))
+      << bad.out;  // every run ends with status 0; it never took part
+  EXPECT_TRUE(contains(test::without_cr(bad.out),
+                       "! not an origin: https://games.example/ (scheme://host[:port], or *)\n"))
       << bad.out;
   test::remove_tree(root);
 }

@@ -69,9 +69,9 @@ class Native:
 class Page:
     """A page of the chat's web form in a browser of its own."""
 
-    def __init__(self, url, profile):
+    def __init__(self, url, profile, extra_flags=()):
         os.makedirs(profile, exist_ok=True)
-        self.browser = Browser(profile)
+        self.browser = Browser(profile, extra_flags)
         self.upgrades = []  # how the page's WebSocket upgrades went, as the browser saw them
         take = self.browser._take
 
