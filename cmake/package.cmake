@@ -13,7 +13,8 @@ set(ZBX_WEB_RUNTIME_BUILD "" CACHE PATH "The web build of the runtime whose lib/
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/kit/build_html5.sh DESTINATION . COMPONENT kit EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/kit/build_html5.bat ${PROJECT_SOURCE_DIR}/kit/README.md DESTINATION .
   COMPONENT kit EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/html5_guide.md DESTINATION docs COMPONENT kit EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/html5_guide.md ${PROJECT_SOURCE_DIR}/docs/web_platform.md DESTINATION docs
+  COMPONENT kit EXCLUDE_FROM_ALL)
 # The example's sources and Media only, never what a build left beside them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/hello/hello.app DESTINATION examples/hello
   COMPONENT kit EXCLUDE_FROM_ALL

@@ -1,4 +1,5 @@
-// Any first bytes of a connection as a browser's upgrade request: the reader
+// Any first bytes of a connection as a browser's upgrade request (its Origin
+// and Host through the origin policy with no origin allowed): the reader
 // must accept only within the size limit and with a key of 16 bytes, decide
 // before the limit runs out, and give the same verdict for the request fed to
 // a WebSocket link in any pieces.
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (zbx::handshake_answer(request).compare(0, 13, "HTTP/1.1 101 ") != 0) std::abort();
       break;
     case zbx::HandshakeStatus::kRefused:
-      if (request.refusal != 400 && request.refusal != 426 && request.refusal != 431) std::abort();
+      if (request.refusal != 400 && request.refusal != 403 && request.refusal != 426 &&
+          request.refusal != 431)
+        std::abort();
       if (zbx::handshake_answer(request).find("Connection: close\r\n") == std::string::npos) std::abort();
       break;
   }

@@ -39,6 +39,7 @@
 #include "runtime/net/http_response.h"
 #include "runtime/net/net_address.h"
 #include "runtime/net/net_commands.h"
+#include "runtime/net/session_commands.h"
 #include "runtime/net/socket_layer.h"
 #include "runtime/net/socket_table.h"
 #include "runtime/net/thread.h"

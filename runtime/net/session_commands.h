@@ -49,6 +49,17 @@ int session_running();
 // waiting (joins then get no welcome).
 void session_set_accepting(int flag);
 
+// Host: let the pages of origin join through their browsers. origin is
+// "scheme://host[:port]" exactly as a browser names a page's origin (for
+// example "https://games.example" or "http://192.168.1.20:8000"; no path,
+// no trailing "/"), or "*" for any page at all, which is unsafe: every web
+// page the user opens could then join the session and read its messages.
+// Without it a browser gets in only from a page of the same IP address or
+// "localhost" as its session address; a request without Origin (not a
+// browser) always does. Kept for the life of the process, for every later
+// session: 1, or 0 when origin is of neither form.
+int session_allow_origin(const RtString& origin);
+
 // --- players and messages ------------------------------------------------------------------
 
 // Register a player named name (cut to 127 characters): its id once the

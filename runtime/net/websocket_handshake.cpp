@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/net/base64.h"
+#include "runtime/net/session_origin_policy.h"
 #include "runtime/net/sha1.h"
 
 namespace zbx {
@@ -67,7 +68,10 @@ HandshakeRequest refused(int status) {
 
 // What the header lines say; the request's status from them.
 struct Headers {
-  bool host = false;
+  int hosts = 0;
+  std::string host;
+  int origins = 0;
+  std::string origin;
   bool upgrade = false;
   bool connection = false;
   int keys = 0;
@@ -85,7 +89,11 @@ bool take_header(const std::string& line, Headers& seen) {
   const std::string name = line.substr(0, colon);
   const std::string value = trimmed(line.substr(colon + 1));
   if (same_text(name, "Host")) {
-    seen.host = true;
+    ++seen.hosts;
+    seen.host = value;
+  } else if (same_text(name, "Origin")) {
+    ++seen.origins;
+    seen.origin = value;
   } else if (same_text(name, "Upgrade")) {
     seen.upgrade = seen.upgrade || list_holds(value, "websocket", true);
   } else if (same_text(name, "Connection")) {
@@ -136,9 +144,12 @@ HandshakeRequest read_handshake(const char* bytes, int n) {
     if (stop == std::string::npos) break;
     start = stop + 2;
   }
-  if (!seen.host || !seen.upgrade || !seen.connection || seen.keys != 1 ||
+  if (seen.hosts != 1 || seen.origins > 1 || !seen.upgrade || !seen.connection || seen.keys != 1 ||
       base64_decoded_size(seen.key) != kKeyBytes) {
     return refused(400);
+  }
+  if (!session_upgrade_permitted(UpgradeOrigin{seen.origins == 1, seen.origin, seen.host})) {
+    return refused(403);  // a page the program has not let in
   }
   if (seen.version != "13") return refused(426);
   HandshakeRequest request;
@@ -169,6 +180,7 @@ std::string handshake_answer(const HandshakeRequest& request) {
     case 426:
       return "HTTP/1.1 426 Upgrade Required\r\nSec-WebSocket-Version: 13\r\nConnection: close\r\n"
              "Content-Length: 0\r\n\r\n";
+    case 403: return "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
     case 431:
       return "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
     default: return "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";

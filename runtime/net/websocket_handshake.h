@@ -6,7 +6,9 @@
 // The request is outside input: it must be whole within 4096 bytes (the
 // blank line included), be a GET over HTTP/1.1 with "Upgrade: websocket",
 // "Connection: Upgrade", "Sec-WebSocket-Version: 13" and a key of 16 bytes
-// in base64. When the client offers the subprotocol "binary" (Emscripten's
+// in base64, with one Host and at most one Origin; and the origin policy
+// (session_origin_policy.h) must let its page in, or it is refused with
+// 403. When the client offers the subprotocol "binary" (Emscripten's
 // sockets do, and a browser drops a connection whose offer is not taken),
 // the answer names it.
 //
@@ -42,7 +44,7 @@ struct HandshakeRequest {
   int size = 0;         // bytes of the request through its blank line (0 while incomplete)
   std::string key;      // Sec-WebSocket-Key as sent
   bool binary = false;  // the client offered the subprotocol "binary"
-  int refusal = 0;      // HTTP status of a refusal: 400, 426 (version), 431 (too large)
+  int refusal = 0;      // HTTP status of a refusal: 400, 403 (origin), 426 (version), 431 (too large)
 };
 
 // Read the request at the start of n bytes. Bytes after the blank line

@@ -12,7 +12,48 @@ namespace {
 constexpr std::uint16_t kCloseNormal = 1000;
 constexpr std::uint16_t kCloseProtocol = 1002;
 constexpr std::uint16_t kCloseUnsupported = 1003;
+constexpr std::uint16_t kCloseNotUtf8 = 1007;
 constexpr std::uint16_t kCloseTooBig = 1009;
+
+// A status a client may send: 1000 to 1014 less 1004 to 1006 (1005 and
+// 1006, like 1015, are only ever reported, never sent), and 3000 to 4999;
+// 1016 to 2999 are reserved for the protocol.
+bool sendable_status(std::uint16_t status) noexcept {
+  if (status >= 3000 && status <= 4999) return true;
+  return status >= 1000 && status <= 1014 && status != 1004 && status != 1005 && status != 1006;
+}
+
+// Well-formed UTF-8: no overlong form, no surrogate, nothing above U+10FFFF.
+bool is_utf8(const std::string& text) noexcept {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p++;
+    if (c < 0x80) continue;
+    int more;
+    unsigned char low = 0x80;  // the second byte's range, narrowed where forms are overlong or out of range
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;  // U+D800 to U+DFFF
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p < more || *p < low || *p > high) return false;
+    for (int i = 1; i < more; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+    }
+    p += more;
+  }
+  return true;
+}
 
 const char* fault_text(FrameFault fault) {
   switch (fault) {
@@ -123,9 +164,13 @@ bool WebSocketLink::take_frame(int opcode, bool fin, std::string& payload) {
           payload.size() >= 2 ? static_cast<std::uint16_t>(static_cast<unsigned char>(payload[0]) << 8 |
                                                            static_cast<unsigned char>(payload[1]))
                               : kCloseNormal;
-      const bool sendable = status >= 1000 && status <= 4999 && status != 1004 && status != 1005 &&
-                            status != 1006 && status != 1015;
-      end(sendable ? status : kCloseProtocol, "closed by the client");
+      if (!sendable_status(status)) {
+        end(kCloseProtocol, "closed by the client");
+      } else if (payload.size() > 2 && !is_utf8(payload.substr(2))) {
+        end(kCloseNotUtf8, "close reason not UTF-8");
+      } else {
+        end(status, "closed by the client");
+      }
       return false;
     }
     default: end(kCloseProtocol, "unknown opcode"); return false;

@@ -5,7 +5,8 @@
 // The host feeds it what the connection receives. The link answers the
 // handshake, unwraps the session bytes of binary frames (fragmented ones
 // joined in order) for the host's wire reader, answers a ping with a pong
-// and a close with a close. Anything else ends the link with a close frame
+// and a close with a close (its status echoed; 1002 for a status no client
+// may send, 1007 for a reason that is not UTF-8). Anything else ends the link with a close frame
 // saying why: an unmasked or oversized frame, a text frame, a continuation
 // without a message, a new message inside a fragmented one, a bad control
 // frame, a handshake that is refused. The host then sends what is left in

@@ -5,7 +5,8 @@
 # scripts/build_html5.sh, join the same port through their browser's
 # WebSocket, in headless Chromium in real time, their lines typed through the
 # DevTools protocol. Messages go every way; hostile WebSocket clients are
-# closed or ignored while the others go on (tests/e2e/lib/session_page.py).
+# closed or ignored while the others go on; the page served from another
+# origin is refused (tests/e2e/lib/session_page.py).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -35,8 +36,10 @@ chat="$build/native/bin/chat"
 e2e_serve "$dist" || exit 1
 logs=$(e2e_logs)
 mkdir -p "$E2E_SCRATCH/profile"
-python3 "$here/lib/session_page.py" "$chat" "$port" "http://127.0.0.1:$E2E_PORT/chat.html" "$E2E_SCRATCH/profile" \
-  "$logs/session_page-report.json" || {
+# The same page from another origin: localhost is the same machine, but not
+# the address the page's session goes to, so the host refuses its browser.
+python3 "$here/lib/session_page.py" "$chat" "$port" "http://127.0.0.1:$E2E_PORT/chat.html" \
+  "http://localhost:$E2E_PORT/chat.html" "$E2E_SCRATCH/profile" "$logs/session_page-report.json" || {
   for log in "$E2E_SCRATCH/profile/"*/chromium.log; do
     echo "e2e: $log:" >&2; grep -v -e dbus -e vaapi "$log" | tail -n 10 >&2
   done

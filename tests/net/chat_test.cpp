@@ -1,6 +1,7 @@
 // The chat example as four processes on 127.0.0.1: a host and three joiners.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,10 +46,15 @@ TEST(ChatExample, AHostAndThreeJoinersChatOnTheLoopback) {
   const std::string host_out = test::without_cr(host.out);
   EXPECT_EQ(host.exit_code, 0);
   EXPECT_TRUE(contains(host_out, "* you are host (101)\n")) << host_out;
-  for (const char* line :
-       {"j1: hi from j1\n", "j2: hi from j2\n", "j3: hi from j3\n", "j1: private from j1\n", "* j1 joined\n",
-        "* j3 joined\n", "* j1 left\n", "* j2 left\n", "* j3 left\n"}) {
+  for (const char* line : {"j1: hi from j1\n", "j2: hi from j2\n", "j3: hi from j3\n",
+                           "j1: private from j1\n", "* j1 left\n", "* j2 left\n", "* j3 left\n"}) {
     EXPECT_TRUE(contains(host_out, line)) << line << " missing from:\n" << host_out;
+  }
+  for (const char* name : {"j1", "j3"}) {  // with the id each got
+    EXPECT_TRUE(
+        std::regex_search(host_out, std::regex(std::string("\\* ") + name + " \\(1[0-9][0-9]\\) joined\n")))
+        << name << " joined missing from:\n"
+        << host_out;
   }
   EXPECT_FALSE(contains(host_out, "host: hello from host")) << host_out;  // never back to its sender
   for (int i = 0; i < 3; ++i) {

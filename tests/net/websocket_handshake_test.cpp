@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "runtime/net/session_origin_policy.h"
+
 namespace zbx {
 namespace {
 
@@ -133,6 +135,8 @@ TEST(WebSocketHandshake, BadRequestsAreRefused) {
       {request("No colon here\r\n"), 400},
       {request("Bad\nHeader: x\r\n"), 400},
       {request(std::string("Nul: a\0b\r\n", 10)), 400},
+      {request("Host: 127.0.0.1:27910\r\n"), 400},          // two Hosts
+      {request("Origin: http://127.0.0.1:8000\r\n"), 400},  // two Origins
   };
   for (const auto& c : cases) {
     const HandshakeRequest r = read(c.text);
@@ -145,6 +149,32 @@ TEST(WebSocketHandshake, BadRequestsAreRefused) {
   EXPECT_NE(
       handshake_answer(read(request("", "dGhlIHNhbXBsZSBub25jZQ==", "8"))).find("Sec-WebSocket-Version: 13"),
       std::string::npos);
+}
+
+// A request as a page of origin sends it to host.
+std::string page_request(const std::string& origin, const std::string& host) {
+  return "GET / HTTP/1.1\r\nHost: " + host +
+         "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nOrigin: " + origin +
+         "\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+}
+
+TEST(WebSocketHandshake, APageTheProgramHasNotLetInIsForbidden) {
+  clear_allowed_origins();
+  EXPECT_EQ(read(page_request("http://127.0.0.1:8000", "127.0.0.1:27910")).status,
+            HandshakeStatus::kAccepted);
+  const HandshakeRequest r = read(page_request("http://localhost:8000", "127.0.0.1:27910"));
+  EXPECT_EQ(r.status, HandshakeStatus::kRefused);
+  EXPECT_EQ(r.refusal, 403);
+  EXPECT_EQ(handshake_answer(r), "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(read(page_request("http://rebind.test:8000", "rebind.test:27910")).refusal, 403);
+  // Version 8 from a foreign page: the page learns nothing but the refusal.
+  std::string old_version = page_request("https://evil.example", "127.0.0.1:27910");
+  old_version.replace(old_version.find("Version: 13"), 11, "Version: 8");
+  EXPECT_EQ(read(old_version).refusal, 403);
+  ASSERT_TRUE(allow_origin("http://rebind.test:8000"));
+  EXPECT_EQ(read(page_request("http://rebind.test:8000", "rebind.test:27910")).status,
+            HandshakeStatus::kAccepted);
+  clear_allowed_origins();
 }
 
 }  // namespace

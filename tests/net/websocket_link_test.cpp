@@ -122,6 +122,50 @@ TEST(WebSocketLink, WhatBreaksTheProtocolEndsTheLinkWithAClose) {
   }
 }
 
+// A close frame's payload: the status, then the reason.
+std::string close_payload(std::uint16_t status, const std::string& reason = "") {
+  return std::string(1, static_cast<char>(status >> 8)) + static_cast<char>(status & 0xFF) + reason;
+}
+
+TEST(WebSocketLink, ACloseIsAnsweredWithItsStatusUnlessTheStatusOrItsReasonIsWrong) {
+  const struct {
+    std::string payload;
+    std::uint16_t answer;
+    const char* why;
+  } cases[] = {
+      {close_payload(1000, "bye"), 1000, "normal, with a reason"},
+      {close_payload(1001), 1001, "going away"},
+      {close_payload(1011), 1011, "server error"},
+      {close_payload(1014), 1014, "bad gateway"},
+      {close_payload(3000), 3000, "registered for libraries"},
+      {close_payload(4999), 4999, "private use"},
+      {close_payload(999), 1002, "below the range"},
+      {close_payload(1004), 1002, "reserved"},
+      {close_payload(1006), 1002, "only ever reported"},
+      {close_payload(1015), 1002, "only ever reported"},
+      {close_payload(1016), 1002, "reserved for the protocol"},
+      {close_payload(2000), 1002, "reserved for the protocol"},
+      {close_payload(2999), 1002, "reserved for the protocol"},
+      {close_payload(5000), 1002, "above the range"},
+      {close_payload(1000, "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae"), 1000,
+       "UTF-8 of two, three and four bytes"},
+      {close_payload(1000, "\xff"), 1007, "a byte UTF-8 never has"},
+      {close_payload(1000, "caf\xc3"), 1007, "a sequence cut short"},
+      {close_payload(1000, "\xc0\xaf"), 1007, "an overlong '/'"},
+      {close_payload(1000, "\xe0\x80\xaf"), 1007, "an overlong '/' in three bytes"},
+      {close_payload(1000, "\xed\xa0\x80"), 1007, "a surrogate"},
+      {close_payload(1000, "\xf4\x90\x80\x80"), 1007, "above U+10FFFF"},
+      {close_payload(1000, "\x80"), 1007, "a lone continuation byte"},
+      {close_payload(2999, "\xff"), 1002, "a bad status counts first"},
+  };
+  for (const auto& c : cases) {
+    WebSocketLink link = opened();
+    feed(link, frame(kOpClose, c.payload));
+    EXPECT_TRUE(link.ended()) << c.why;
+    EXPECT_EQ(link.take_outgoing(), close_frame(c.answer)) << c.why;
+  }
+}
+
 TEST(WebSocketLink, ARefusedHandshakeEndsTheLinkWithTheHttpAnswerOnly) {
   WebSocketLink bad;
   feed(bad, "GET / HTTP/1.1\r\nHost: x\r\n\r\n" + frame(kOpBinary, "never read"));

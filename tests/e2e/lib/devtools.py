@@ -31,13 +31,14 @@ KEYS = {
 
 
 class Browser:
-    def __init__(self, profile):
+    def __init__(self, profile, extra_flags=()):
         to_r, to_w = os.pipe()
         from_r, from_w = os.pipe()
         flags = ["--headless", "--disable-gpu", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
                  "--enable-logging=stderr", "--v=0", "--remote-debugging-pipe",
                  "--disable-dev-shm-usage", "--user-data-dir=" + profile]
+        flags += list(extra_flags)  # a test's own, e.g. host resolver rules or a certificate to accept
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # the sandbox needs user namespaces root is not given
 

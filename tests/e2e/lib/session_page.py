@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A chat session across a native host, a native joiner and two pages, in real time.
 
-usage: session_page.py CHAT_PROGRAM PORT URL PROFILE_DIR REPORT_JSON
+usage: session_page.py CHAT_PROGRAM PORT URL FOREIGN_URL PROFILE_DIR REPORT_JSON
 
 The native chat (examples/chat) hosts on 127.0.0.1:PORT and a second native
 chat joins it; two pages of the chat's web form (URL, which joins PORT) run
@@ -10,7 +10,9 @@ through the DevTools protocol. Broadcasts and direct messages must reach
 the right players in every direction. Hostile WebSocket clients (an
 oversized frame, an unmasked frame, a message in another player's name, an
 upgrade request past its size limit) must be closed or ignored while the
-others go on talking; a page that quits is seen leaving. Prints what failed
+others go on talking; a page that quits is seen leaving. The same page served
+from another origin (FOREIGN_URL: localhost instead of 127.0.0.1) is refused
+at the host's door and never takes part. Prints what failed
 and exits 1, or exits 0; REPORT_JSON keeps every program's lines.
 """
 import base64
@@ -67,10 +69,23 @@ class Native:
 class Page:
     """A page of the chat's web form in a browser of its own."""
 
-    def __init__(self, url, profile):
+    def __init__(self, url, profile, extra_flags=()):
         os.makedirs(profile, exist_ok=True)
-        self.browser = Browser(profile)
+        self.browser = Browser(profile, extra_flags)
+        self.upgrades = []  # how the page's WebSocket upgrades went, as the browser saw them
+        take = self.browser._take
+
+        def take_socket_event(message):
+            method, params = message.get("method", ""), message.get("params", {})
+            if method == "Network.webSocketHandshakeResponseReceived":
+                self.upgrades.append("status %d" % params["response"]["status"])
+            elif method == "Network.webSocketFrameError":
+                self.upgrades.append(params["errorMessage"])
+            take(message)
+
+        self.browser._take = take_socket_event
         self.browser.open(url)
+        self.browser.answer(self.browser.send("Network.enable"))
 
     def type(self, line):
         for character in line:
@@ -189,7 +204,7 @@ class RawWebSocket:
 
 
 def main():
-    chat, port, url, profile, report_path = sys.argv[1:6]
+    chat, port, url, foreign_url, profile, report_path = sys.argv[1:7]
     port = int(port)
     problems = []
     programs = {}
@@ -213,6 +228,18 @@ def main():
         ann = you_are(host, "the native host", "ann")
         joiner = programs["joiner"] = Native([chat, "join", "127.0.0.1", str(port), "nat"])
         nat = you_are(joiner, "the native joiner", "nat")
+
+        # The page from another origin: its browser is answered 403 and it cannot join.
+        foreign = programs["foreign page"] = Page(foreign_url, os.path.join(profile, "foreign"))
+        if expect(foreign, "the foreign page", "chat: type your name and press Enter", 30):
+            foreign.type("mallory")
+            expect(foreign, "the foreign page", "! cannot join 127.0.0.1:%d" % port, 30)
+        if any(line.startswith("* you are mallory") for line in foreign.lines):
+            problems.append("the page of another origin took part")
+        report["foreign upgrades"] = foreign.upgrades
+        if "Error during WebSocket handshake: Unexpected response code: 403" not in foreign.upgrades or \
+                "status 101" in foreign.upgrades:
+            problems.append("the foreign page's upgrades went %r, not refused with 403" % foreign.upgrades)
         pages = []
         for name in ("pia", "quinn"):
             page = programs["page " + name] = Page(url, os.path.join(profile, name))
@@ -225,10 +252,12 @@ def main():
         if 0 in (ann, nat, pia, quinn):
             return None
         pia_page, quinn_page = pages
+        if "status 101" not in pia_page.upgrades:
+            problems.append("the page of the session's address was not upgraded: %r" % pia_page.upgrades)
         report["ids"] = {"ann": ann, "nat": nat, "pia": pia, "quinn": quinn}
-        expect(pia_page, "page pia", "* quinn joined")
-        expect(pia_page, "page pia", "* nat joined")
-        expect(host, "the native host", "* quinn joined")
+        expect(pia_page, "page pia", "* quinn (%d) joined" % quinn)
+        expect(pia_page, "page pia", "* nat (%d) joined" % nat)
+        expect(host, "the native host", "* quinn (%d) joined" % quinn)
 
         # Broadcasts both ways between the pages and the native programs.
         pia_page.type("hello from pia")
@@ -283,6 +312,8 @@ def main():
         quinn_page.type("me too")
         expect(host, "the native host", "quinn: me too")
         time.sleep(0.5)
+        if any(line.startswith("* mallory") for line in host.lines):
+            problems.append("the host saw the foreign page's player")
         if any("forged by the spoofer" in line for line in joiner.lines):
             problems.append("a message in pia's name from another connection reached nat")
         if "* quinn left" in host.lines:

@@ -5,7 +5,8 @@
 //
 // A line goes to every other player; "/to ID text" goes to player ID alone;
 // "/quit" leaves. Messages show as "<sender name>: text", joins and
-// departures as "* NAME joined" and "* NAME left", each line typed as "> line".
+// departures as "* NAME (ID) joined" and "* NAME left", each line typed as
+// "> line"; control bytes in peers' names and texts show as \xNN.
 // The session's work goes on while the program sleeps between its polls.
 #include <cstdlib>
 #include <map>
@@ -17,6 +18,41 @@
 namespace {
 
 void say(const std::string& text) { zbx::print_text((text + "\n").c_str()); }
+
+// A peer's name or text with its control bytes (C0, DEL, and C1 in their
+// UTF-8 form) written as \xNN, so that it cannot start lines of its own.
+std::string printable(const std::string& text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const bool c1 =
+        c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+    if (c >= 0x20 && c != 0x7F && !c1) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    for (std::size_t k = i; k <= i + (c1 ? 1 : 0); ++k) {
+      const unsigned char b = static_cast<unsigned char>(text[k]);
+      out += "\\x";
+      out += digits[b >> 4];
+      out += digits[b & 15];
+    }
+    if (c1) ++i;
+  }
+  return out;
+}
+
+// The id of "/to ID text": digits only, 1 to 65279; 0 when it is not one.
+int player_id_of(const std::string& token) {
+  if (token.empty() || token.size() > 5) return 0;
+  int id = 0;
+  for (char c : token) {
+    if (c < '0' || c > '9') return 0;
+    id = id * 10 + (c - '0');
+  }
+  return id <= 65279 ? id : 0;
+}
 
 // The line being typed: true when Enter ended it (into line).
 class Typing {
@@ -55,7 +91,7 @@ class Chat {
     for (;;) {
       zbx::message_receive(text, me_);
       if (text.empty()) break;
-      say(name(zbx::last_sender()) + ": " + text.c_str());
+      say(name(zbx::last_sender()) + ": " + printable(text.c_str()));
     }
     if (++polls_ % 25 == 1) refresh_roster();
   }
@@ -64,9 +100,14 @@ class Chat {
     int to = 0;
     std::string text = line;
     if (line.compare(0, 4, "/to ") == 0) {
-      char* end = nullptr;
-      to = static_cast<int>(std::strtol(line.c_str() + 4, &end, 10));
-      text = *end == ' ' ? std::string(end + 1) : std::string(end);
+      const std::size_t space = line.find(' ', 4);
+      const std::string token = line.substr(4, space == std::string::npos ? std::string::npos : space - 4);
+      to = player_id_of(token);
+      if (to == 0) {  // 0 would send it to everyone
+        say("! not a player id: " + printable(token) + " (/to ID text)");
+        return;
+      }
+      text = space == std::string::npos ? std::string() : line.substr(space + 1);
     }
     if (zbx::message_send(me_, to, zbx::RtString(text.c_str())) == 0) say("! not sent");
   }
@@ -77,7 +118,7 @@ class Chat {
     if (known != names_.end()) return known->second;
     zbx::RtString text;
     zbx::player_name(text, id);
-    const std::string found(text.c_str());
+    const std::string found = printable(text.c_str());
     if (found != "NO_DATA") names_[id] = found;
     return found;
   }
@@ -91,7 +132,8 @@ class Chat {
     }
     if (count == 0) return;  // no answer: keep the roster as it was
     for (const auto& entry : now) {
-      if (roster_.count(entry.first) == 0 && entry.first != me_) say("* " + name(entry.first) + " joined");
+      if (roster_.count(entry.first) == 0 && entry.first != me_)
+        say("* " + name(entry.first) + " (" + std::to_string(entry.first) + ") joined");
     }
     for (const auto& entry : roster_) {
       if (now.count(entry.first) == 0) say("* " + name(entry.first) + " left");
