@@ -68,9 +68,10 @@ skip_note() { summary+=("$(printf 'skipped %-24s %s' "$1" "$2")"); }
 
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of the default clang, whatever its version.
 # tmux: the console commands' test drives a real terminal through it.
+# nginx, openssl: the TLS proxy and its test certificate in the secure-WebSocket page test.
 # liblz4-dev, libzstd-dev, pkg-config: the codec benchmark's anchors (never linked into the runtime).
 packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev liblz4-dev libzstd-dev pkg-config
-  clang clang-format libclang-rt-dev g++-mingw-w64-x86-64 wine64 emscripten chromium tmux)
+  clang clang-format libclang-rt-dev g++-mingw-w64-x86-64 wine64 emscripten chromium tmux nginx openssl)
 
 install_missing() {
   local missing=()
