@@ -177,7 +177,15 @@ struct Sandbox {
   }
 
   std::string config_file() const { return config; }
-  std::string script() const { return temp + "/zembrix/compile_html5." + (on_windows() ? "bat" : "sh"); }
+  // The script in the project's own folder of temp/zembrix (the only one there).
+  std::string script() const {
+    std::string folder = temp + "/zembrix/(none)";
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp + "/zembrix", ignored)) {
+      if (entry.is_directory()) folder = entry.path().generic_string();
+    }
+    return folder + "/compile_html5." + (on_windows() ? "bat" : "sh");
+  }
   std::string dist() const { return project + "/distribute/HTML5"; }
   std::vector<std::string> record_lines() const { return lines_of(read_file(record)); }
 };
@@ -538,11 +546,16 @@ TEST(PyrolanBuild, ScriptThatCannotBeWrittenIsReported) {
   write_file(box.temp + "/zembrix", "a file where the folder should be");
   ProgramResult result = box.run(standard_args);
   EXPECT_EQ(result.exit_code, 1);
-  std::string script =
-      native(box.temp + "/zembrix/") + (on_windows() ? "compile_html5.bat" : "compile_html5.sh");
-  EXPECT_EQ(result.out, first_start_texts() +
-                            "error: 3\nCompilation could not be started: the compile script " + script +
-                            " cannot be written, nothing distributed\nexit\n");
+  // The script's place: the project's folder (16 hexadecimal digits) in "zembrix".
+  const std::string before = first_start_texts() +
+                             "error: 3\nCompilation could not be started: the compile script " +
+                             native(box.temp + "/zembrix/");
+  const std::string after = native("/") + (on_windows() ? "compile_html5.bat" : "compile_html5.sh") +
+                            " cannot be written, nothing distributed\nexit\n";
+  ASSERT_EQ(result.out.size(), before.size() + 16 + after.size()) << result.out;
+  EXPECT_EQ(result.out.substr(0, before.size()), before);
+  EXPECT_EQ(result.out.find_first_not_of("0123456789abcdef", before.size()), before.size() + 16);
+  EXPECT_EQ(result.out.substr(before.size() + 16), after);
   EXPECT_FALSE(path_exists(box.record));  // nothing compiled
   EXPECT_FALSE(path_exists(box.dist()));
 }
