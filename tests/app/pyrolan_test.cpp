@@ -667,7 +667,7 @@ TEST(PyrolanRefusal, MissingAppFolderCompilesNothing) {
   box.set("PROJECT_NAME", "Other");
   ProgramResult result = box.run(standard_args);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "The project's folder " + box.project +
+  EXPECT_EQ(result.out, "error: 3\nThe project's folder " + box.project +
                             "/Other.app does not exist: it holds the sources and the Media folder "
                             "(<PROJECT_PATH>/<PROJECT_NAME>.app). Nothing compiled.\nexit\n");
   expect_nothing_written(box, box.tool_folder, box.tool_folder);

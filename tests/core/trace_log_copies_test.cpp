@@ -19,7 +19,8 @@ int count_of(const std::string& text, const std::string& part) {
 }
 
 bool wait_for(const std::string& path) {
-  for (int n = 0; n < 400 && !path_exists(path); ++n) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int n = 0; n < 400 && !path_exists(path); ++n)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return path_exists(path);
 }
 
@@ -51,7 +52,8 @@ TEST(TraceLogCopies, CopiesRunningAtOnceKeepALogEach) {
     EXPECT_EQ(count_of(log, "Start new log"), 1) << logs[k] << "\n" << log;
     EXPECT_EQ(count_of(log, "run "), 1) << log;
     EXPECT_NE(log.find("run " + native_path(root + "/ready" + std::to_string(k)) + "\n"), std::string::npos)
-        << logs[k] << "\n" << log;
+        << logs[k] << "\n"
+        << log;
     EXPECT_EQ(count_of(log, "zbx is shut down\n"), 1) << log;
     EXPECT_EQ(log.substr(log.size() - 17), "zbx is shut down\n") << log;
   }

@@ -10,6 +10,7 @@
 #include <future>
 #include <string>
 
+#include "app/compile_script.h"
 #include "runtime/core/error_state.h"
 #include "runtime/files/file_channels.h"
 #include "runtime/files/native_path.h"
@@ -156,10 +157,14 @@ TEST_F(SpecialFiles, PipePlantedAsTheTraceLogDoesNotHangStartUp) {
 // The script's folder as pyrolan makes it (this user's alone), with name
 // already taken by what make placed there.
 std::string script_in_private_folder(const test::PyrolanSandbox& sandbox) {
+  app::Project project;
+  project.app_folder = (sandbox.root + "/project/Game.app").c_str();
   std::string folder = sandbox.temp + "/zembrix";
-  fs::create_directory(folder);
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
-  return folder + "/compile_html5.sh";
+  for (const std::string& level : {folder, folder + "/" + app::project_folder_key(project)}) {
+    fs::create_directory(level);
+    fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  return folder + "/" + app::project_folder_key(project) + "/compile_html5.sh";
 }
 
 test::ProgramResult run_bounded(const test::PyrolanSandbox& sandbox) {
