@@ -38,6 +38,15 @@ ProgramOptions with_variable(ProgramOptions options, const std::string& name, co
 // page onto itself and then deleted its source, which was the release's page).
 TEST(PyrolanBuilds, APageWrittenInItsReleasePlaceStaysThere) {
   PyrolanSandbox sandbox("builds-in-place");
+  // The driver writes the script beside the page, wherever -o puts it (the
+  // sandbox's Windows stand-in puts it in the current folder).
+  write_file(sandbox.root + "/sdk/em++.bat",
+             "@echo off\r\n"
+             ":next\r\n"
+             "if \"%~1\"==\"\" exit /b 0\r\n"
+             "if \"%~1\"==\"-o\" (type nul > \"%~2\" & type nul > \"%~dpn2.js\")\r\n"
+             "shift\r\n"
+             "goto next\r\n");
   const std::string project = sandbox.root + "/project";
   const std::string release = project + "/distribute/HTML5";
   fs::create_directories(release);
@@ -71,9 +80,10 @@ TEST(PyrolanBuilds, ASecondBuildOfAProjectBeingBuiltIsRefused) {
   write_file(project + "/distribute/HTML5/Game.html", "the release");
   ProgramResult refused = sandbox.run();
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(without_cr(refused.out), "The project Game (" + project +
-                                         "/Game.app) is being built by another pyrolan now. Nothing compiled.\n"
-                                         "exit\n");
+  EXPECT_EQ(without_cr(refused.out),
+            "The project Game (" + project +
+                "/Game.app) is being built by another pyrolan now. Nothing compiled.\n"
+                "exit\n");
   EXPECT_EQ(read_file(project + "/distribute/HTML5/Game.html"), "the release");
   EXPECT_FALSE(path_exists(folder + (on_windows() ? "/compile_html5.bat" : "/compile_html5.sh")));
   held.close();
@@ -109,16 +119,18 @@ TEST(PyrolanBuilds, BuildsAtOnceKeepApart) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(path_exists(sandbox.root + "/waiting"));
 
-  ProgramResult again = run_program(sandbox.tool_folder + "/pyrolan", {"-O2", "-o", "output.html", "main.cpp"},
-                                    sandbox.options);
-  ProgramResult other = run_program(sandbox.tool_folder + "/pyrolan", {"-O2", "-o", "output.html", "main.cpp"},
-                                    with_variable(sandbox.options, "PROJECT_PATH", second));
+  ProgramResult again = run_program(sandbox.tool_folder + "/pyrolan",
+                                    {"-O2", "-o", "output.html", "main.cpp"}, sandbox.options);
+  ProgramResult other =
+      run_program(sandbox.tool_folder + "/pyrolan", {"-O2", "-o", "output.html", "main.cpp"},
+                  with_variable(sandbox.options, "PROJECT_PATH", second));
   write_file(go, "");
   first_build.join();
 
   EXPECT_EQ(again.exit_code, 1);
-  EXPECT_NE(again.out.find("The project Game (" + first + "/Game.app) is being built by another pyrolan now."),
-            std::string::npos)
+  EXPECT_NE(
+      again.out.find("The project Game (" + first + "/Game.app) is being built by another pyrolan now."),
+      std::string::npos)
       << again.out;
   EXPECT_EQ(other.exit_code, 0) << other.out;
   EXPECT_EQ(first_result.exit_code, 0) << first_result.out;
