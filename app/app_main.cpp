@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/app_values.h"
+#include "app/build_lock.h"
 #include "app/compile_script.h"
 #include "app/distribution.h"
 #include "app/exit_status.h"
@@ -70,14 +71,15 @@ bool answered_about_itself(const RtString& line, int& status) {
 }
 
 int compile_and_distribute(const Project& project, const RtString& line) {
+  RtString script_path;
+  compile_script_path(script_path, project);
+  if (!claim_project_build(project, script_path)) return failure_status;
   Toolchain toolchain;
   prepare_toolchain(toolchain);
   CompileRequest request;
   build_compile_request(request, project, line);
   if (!remove_previous_outputs(request)) return failure_status;
 
-  RtString script_path;
-  compile_script_path(script_path);
   if (!write_compile_script(script_path, toolchain.sdk_folder, request.command)) {
     report_not_started(" cannot be written", script_path);
     return failure_status;

@@ -1,5 +1,7 @@
 #include "app/compile_script.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "app/app_values.h"
@@ -92,7 +94,29 @@ void build_compile_request(CompileRequest& request, const Project& project,
   release_array(arguments);
 }
 
-RtString& compile_script_path(RtString& out) {
+// FNV-1a (64 bits) over what names the project's .app folder.
+std::string project_folder_key(const Project& project) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto mix = [&hash](const unsigned char* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  std::uint64_t id[2];
+  if (path_identity(project.app_folder.c_str(), id)) {
+    for (std::uint64_t part : id) {
+      unsigned char bytes[8];
+      for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(part >> (8 * i));
+      mix(bytes, sizeof bytes);
+    }
+  } else {
+    mix(reinterpret_cast<const unsigned char*>(project.app_folder.c_str()),
+        static_cast<std::size_t>(project.app_folder.length()));
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+RtString& compile_script_path(RtString& out, const Project& project) {
   RtString temp;
   if (script_folder_from_temp_variable()) temp = variable("TEMP");
   if (temp.empty()) {  // the runtime's own temporary folder, private on posix
@@ -101,7 +125,8 @@ RtString& compile_script_path(RtString& out) {
   }
   RtString folder;
   folder_with_slashes(folder, temp);
-  folder.append_text("/zembrix");
+  folder.append_text("/zembrix/");
+  folder.append_text(project_folder_key(project).c_str());
   to_native(out, folder);
   out.append_char(native_separator());
   out.append_text(compile_script_name());
@@ -116,8 +141,11 @@ bool write_compile_script(const RtString& script_path, const RtString& sdk_folde
   // swap the script between its writing and its start. An existing folder is
   // no error unless others can use it.
   std::string path = script_path.c_str();
-  RtString folder(path.substr(0, path.find_last_of(native_separator())).c_str());
-  if (!create_private_dir(folder)) {
+  const std::string folder_text = path.substr(0, path.find_last_of(native_separator()));
+  RtString folder(folder_text.c_str());
+  RtString zembrix(folder_text.substr(0, folder_text.find_last_of(native_separator()))
+                       .c_str());  // the project's folder's parent
+  if (!create_private_dir(zembrix) || !create_private_dir(folder)) {
     raise_error(kErrorNoSuchFile);
     return false;
   }

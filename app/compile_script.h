@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/project.h"
 #include "runtime/arrays/rt_array.h"
@@ -44,9 +45,16 @@ RtString& media_argument(RtString& out, const Project& project);
 void build_compile_request(CompileRequest& request, const Project& project,
                            const RtString& command_line_text);
 
-// The script's path (native form): the temporary folder's "zembrix" folder
-// and the script's name.
-RtString& compile_script_path(RtString& out);
+// The script's path (native form): the temporary folder's "zembrix" folder,
+// the project's own folder in it and the script's name, so two builds of
+// two projects never write the same script:
+//   <temp>/zembrix/<16 hexadecimal digits>/compile_html5.sh
+// The digits come from the identity of the project's .app folder (the same
+// for every spelling of it), or, when the system gives none, from its path.
+RtString& compile_script_path(RtString& out, const Project& project);
+
+// Those 16 digits for project.
+std::string project_folder_key(const Project& project);
 
 // Write the five-line script through file channel 1, creating its folder when
 // missing. False, after error 3, when the folder cannot be had or others can

@@ -81,9 +81,16 @@ bool swap_into_place(const Placement& file) {
   return false;
 }
 
+// The driver wrote this file where it is distributed (-o named the release's
+// own page): it is in place already, and copying it onto itself would lose it.
+bool in_place(const Placement& file) { return same_file(file.source, file.destination); }
+
 bool place_release(Placement (&files)[4]) {
-  for (const Placement& file : files) {
-    if (file.produced && !copy_is_complete(file)) {
+  bool placed[4];
+  for (int i = 0; i < 4; ++i) placed[i] = files[i].produced && in_place(files[i]);
+  for (int i = 0; i < 4; ++i) {
+    const Placement& file = files[i];
+    if (file.produced && !placed[i] && !copy_is_complete(file)) {
       for (const Placement& other : files) remove_if_present(other.destination + fresh_suffix);
       RtString text("The release was not changed: ");
       text.append(file.source);
@@ -93,7 +100,9 @@ bool place_release(Placement (&files)[4]) {
       return false;
     }
   }
-  for (const Placement& file : files) {
+  for (int i = 0; i < 4; ++i) {
+    const Placement& file = files[i];
+    if (placed[i]) continue;
     if (file.produced && !swap_into_place(file)) {
       say_not_distributed("the release could not be put in place at ", file.destination);
       return false;
@@ -167,8 +176,9 @@ bool distribute_html5(const CompileRequest& request, const Project& project) {
       {outputs.data, destination + ".data", file_exists(outputs.data)},
       {outputs.code, destination + ".wasm", file_exists(outputs.code)},
   };
+  const bool page_in_place = in_place(files[0]);
   if (!place_release(files)) return false;
-  remove_path(outputs.page);  // the page moves; the others stay with the driver
+  if (!page_in_place) remove_path(outputs.page);  // the page moves; the others stay with the driver
   return true;
 }
 

@@ -44,8 +44,10 @@ bool remove_previous_outputs(const CompileRequest& request);
 // Every file is copied under a temporary name first and renamed into place
 // only when all copies are complete, so a failure leaves the previous release
 // as it was. The page is moved (its source goes once it is in place), the
-// others are copied. Returns true when the release is complete; otherwise
-// says why and returns false.
+// others are copied. A file the driver wrote in its place in the release
+// already (-o naming distribute/HTML5/<name>.html, however spelled) is left
+// as it is. Returns true when the release is complete; otherwise says why
+// and returns false.
 bool distribute_html5(const CompileRequest& request, const Project& project);
 
 // Append folder + "/" + name for every file below folder (depth first,

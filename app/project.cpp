@@ -72,6 +72,11 @@ bool paths_fit(const Project& project) {
 
 bool app_folder_exists(const Project& project) {
   if (dir_exists(project.app_folder)) return true;
+  // The build runs in that folder: the runtime's own notice for the failed
+  // change comes first, then what it means here (as for a missing Media folder).
+  RtString saved;
+  current_dir(saved);
+  if (change_dir(project.app_folder) != 0) change_dir(saved);  // it came after all: stay where we were
   RtString text("The project's folder ");
   text.append(project.app_folder);
   text.append_text(

@@ -28,6 +28,7 @@
 #include "runtime/files/media_archive.h"
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
+#include "runtime/files/process_temp_folder.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/files/wildcard_match.h"
 #include "runtime/files/write_beside_and_replace.h"

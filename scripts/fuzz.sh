@@ -18,7 +18,8 @@
 # Each fuzzer grows its corpus in build/fuzz/corpus/<name>, seeded from
 # fuzz/corpus/<name>; a crash, a time-out (10 s per input) or memory beyond
 # 2 GiB fails the run and leaves the input in build/fuzz/artifacts/<name>/.
-# Logs: build/test-logs/fuzz-<name>.log.
+# Logs: build/test-logs/fuzz-<name>.log. Each fuzzer runs with a TMPDIR of
+# its own, build/fuzz/tmp/<name>.
 set -u -o pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -41,8 +42,12 @@ run_one() {
   mkdir -p "$corpus" "$build/fuzz/artifacts/$name"
   local seeds=()
   [ -d "$repo/fuzz/corpus/$name" ] && seeds=("$repo/fuzz/corpus/$name")
+  # A temporary folder of its own: fuzzers that run side by side never meet
+  # in the per-user one (the runtime's files there, their scratch files).
+  local temp=$build/fuzz/tmp/$name
+  rm -rf "$temp" && mkdir -p "$temp" && chmod 700 "$temp"
   # -close_fd_mask=1: the runtime's "error: " notices on standard output are not wanted here.
-  "$build/fuzz/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  TMPDIR=$temp "$build/fuzz/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -close_fd_mask=1 -artifact_prefix="$build/fuzz/artifacts/$name/" "$corpus" "${seeds[@]}" \
     >"$logs/fuzz-$name.log" 2>&1 </dev/null &
   last_pid=$!

@@ -1,17 +1,23 @@
 // fetch: download one web resource with the Zembrix runtime.
 //
-//   fetch http://host[:port]/path FILE   store the body in FILE
-//   fetch http://host[:port]/path        print the body
+//   fetch [--max-bytes N] [--timeout SECONDS] URL [FILE]
+//     URL        http://host[:port]/path
+//     FILE       store the body in FILE; without it the body is printed
+//     --max-bytes N        fail when the body is longer than N bytes
+//     --timeout SECONDS    fail when the whole download takes longer
+//   fetch --help         this usage
 //
-// Prints the number of bytes on success and the socket error's text on a
-// failure; the exit status is 0 on success, 1 when the download failed and 2
-// for a wrong command line. Plain HTTP only; the body is stored as the server
-// sends it (an error page as well, a chunked body with its size lines).
+// Standard output gets the body alone (fetch URL > file); the number of bytes,
+// or the socket error's text on a failure, goes to standard error. The exit
+// status is 0 on success, 1 when the download failed and 2 for a wrong
+// command line. Plain HTTP only; the body is stored as the server sends it
+// (an error page as well, a chunked body with its size lines).
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/zbx.h"
 
@@ -60,6 +66,56 @@ bool parse_url(const char* text, Url* url) {
   return !url->host.empty();
 }
 
+const char* const kUsage =
+    "usage: fetch [--max-bytes N] [--timeout SECONDS] http://host[:port]/path [FILE]\n"
+    "  FILE                 store the body in FILE; without it the body is printed\n"
+    "  --max-bytes N        fail when the body is longer than N bytes (kept: the first N)\n"
+    "  --timeout SECONDS    fail when the whole download takes longer\n"
+    "The byte count and any error go to standard error.\n";
+
+struct Command {
+  bool help = false;
+  const char* url = nullptr;
+  const char* file = nullptr;
+  zbx::HttpLimits limits;
+};
+
+// A whole number from 1 to most; false for anything else.
+bool read_count(const char* text, long long most, long long* out) {
+  if (text == nullptr || *text < '0' || *text > '9') return false;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (*end != '\0' || value < 1 || value > most) return false;
+  *out = value;
+  return true;
+}
+
+bool parse_command(int argc, char** argv, Command* command) {
+  std::vector<const char*> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    long long value = 0;
+    if (word == "--help" || word == "-h") {
+      command->help = true;
+    } else if (word == "--max-bytes") {
+      if (!read_count(i + 1 < argc ? argv[++i] : nullptr, 1LL << 62, &value)) return false;
+      command->limits.max_body_bytes = value;
+    } else if (word == "--timeout") {
+      if (!read_count(i + 1 < argc ? argv[++i] : nullptr, 2000000, &value)) return false;
+      command->limits.total_ms = static_cast<int>(value * 1000);
+    } else if (word.size() > 1 && word[0] == '-') {
+      return false;
+    } else {
+      words.push_back(argv[i]);
+    }
+  }
+  if (command->help) return true;
+  if (words.empty() || words.size() > 2) return false;
+  command->url = words[0];
+  command->file = words.size() == 2 ? words[1] : nullptr;
+  return true;
+}
+
 long long file_size_of(const char* name) {
   zbx::RtFile file;
   return file.open_read(name) ? static_cast<long long>(file.size) : -1;
@@ -75,26 +131,33 @@ int report_failure() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Command command;
   Url url;
-  if (argc < 2 || argc > 3 || !parse_url(argv[1], &url)) {
-    std::fprintf(stderr, "usage: fetch http://host[:port]/path [FILE]\n");
+  if (!parse_command(argc, argv, &command) || (!command.help && !parse_url(command.url, &url))) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  if (url.host.find(':') != std::string::npos) zbx::set_ip_version(6);  // a bracketed IPv6 address
-  if (argc == 3) {
-    if (zbx::http_download_file(url.host.c_str(), url.path.c_str(), url.port, argv[2], kTimeoutMs) == 0) {
-      return report_failure();
-    }
-    std::printf("%lld bytes stored in %s\n", file_size_of(argv[2]), argv[2]);
+  if (command.help) {
+    std::fputs(kUsage, stdout);
     return 0;
   }
-  zbx::RtString body;
-  zbx::http_download_text(body, url.host.c_str(), url.path.c_str(), url.port, kLongestPrinted, kTimeoutMs);
-  // The text form has no result of its own: a failure leaves its code behind,
-  // a download that ended well leaves 0.
-  if (zbx::last_socket_error() != 0) return report_failure();
-  std::fwrite(body.c_str(), 1, static_cast<std::size_t>(body.length()), stdout);
-  const bool ends_line = !body.empty() && body[body.length() - 1] == '\n';
-  std::printf("%s%d bytes\n", ends_line ? "" : "\n", body.length());
+  if (url.host.find(':') != std::string::npos) zbx::set_ip_version(6);  // a bracketed IPv6 address
+  if (command.file != nullptr) {
+    if (zbx::http_download_file(url.host.c_str(), url.path.c_str(), url.port, command.file, kTimeoutMs,
+                                command.limits) == 0) {
+      return report_failure();
+    }
+    std::fprintf(stderr, "%lld bytes stored in %s\n", file_size_of(command.file), command.file);
+    return 0;
+  }
+  std::vector<char> body(static_cast<std::size_t>(kLongestPrinted) + 1);
+  if (zbx::http_get(url.host.c_str(), url.path.c_str(), url.port, nullptr, body.data(),
+                    static_cast<int>(body.size()), kTimeoutMs, command.limits) == 0) {
+    return report_failure();
+  }
+  const std::size_t length = std::strlen(body.data());
+  std::fwrite(body.data(), 1, length, stdout);
+  std::fflush(stdout);
+  std::fprintf(stderr, "%lld bytes\n", static_cast<long long>(length));
   return 0;
 }

@@ -49,6 +49,14 @@ bool create_dir(const RtString& path) { return make_directory(path.c_str()); }
 
 bool create_private_dir(const RtString& path) { return make_private_directory(path.c_str()); }
 
+bool same_file(const RtString& a, const RtString& b) {
+  if (is_memory_path(a.c_str()) || is_memory_path(b.c_str())) return false;
+  std::uint64_t first[2];
+  std::uint64_t second[2];
+  return path_identity(a.c_str(), first) && path_identity(b.c_str(), second) && first[0] == second[0] &&
+         first[1] == second[1];
+}
+
 int remove_path(const RtString& path) { return delete_path(path.c_str()); }
 
 // --- the current directory ---------------------------------------------------------

@@ -26,6 +26,10 @@ bool create_dir(const RtString& path);
 // existing one that already is (make_private_directory); true when it may be
 // used. For folders in shared places such as the temporary folder.
 bool create_private_dir(const RtString& path);
+// Both paths name one existing file or directory, however each is spelled
+// (another letter case, a link, a relative path, "." and ".."). A memory path
+// names no file here.
+bool same_file(const RtString& a, const RtString& b);
 // delete_path: -1 when missing, the system's result for a file, non-zero
 // once a directory could be opened for removal (a non-empty one stays).
 int remove_path(const RtString& path);

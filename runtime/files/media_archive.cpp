@@ -8,6 +8,7 @@
 #include "runtime/files/archive_directory.h"
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
+#include "runtime/files/process_temp_folder.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/platform/system_paths.h"
 
@@ -87,12 +88,12 @@ bool unpack_entry(RtFile& archive, std::int64_t origin, const Entry& entry, Pack
   return true;
 }
 
-// File mode: "sbx", two letters from the offset and size, the entry's name.
+// File mode: "sbx", two letters from the offset and size, the entry's name,
+// in this process's own folder.
 bool write_temp_file(ArchiveSlot& slot, const Entry& entry, const std::vector<unsigned char>& bytes,
                      char* out) {
-  std::string path = with_forward_slashes(platform::temp_folder());
-  if (path.empty()) return false;  // no temporary folder: never a file at the root
-  if (path.back() != '/') path += '/';
+  std::string path = process_temp_folder();  // another process's lookups never meet this file
+  if (path.empty()) return false;            // no folder: never a file at the root
   path += "sbx";
   path += static_cast<char>('A' + (static_cast<std::uint32_t>(entry.data_offset) & 255u) % 26);
   path += static_cast<char>('A' + (static_cast<std::uint32_t>(entry.packed_size) & 255u) % 26);
@@ -115,7 +116,7 @@ bool search_archive(ArchiveSlot& slot, const char* path, char* out, bool to_memo
   RtFile archive;
   unsigned char tail[kArchiveTrailerSize];
   std::int32_t directory = 0;
-  if (slot.archive_path.empty() || !archive.open_read(slot.archive_path.c_str()) ||
+  if (slot.archive_path.empty() || !archive.open_read_shared(slot.archive_path.c_str()) ||
       archive.size < static_cast<std::int64_t>(kArchiveTrailerSize) || !archive.seek(-7, 2) ||
       !archive.read(tail, kArchiveTrailerSize) || !decode_archive_trailer(tail, &directory)) {
     slot.enabled = false;  // no archive here: later lookups skip it

@@ -64,10 +64,10 @@ ArchiveSlot* media_archive_slot(int index) noexcept;
 // Otherwise, when the slot is enabled, its archive is searched for the last
 // component of path, ignoring ASCII case (Media/gfx/a.png finds "a.png").
 // to_memory: out = the MemFile name of the unpacked entry. Otherwise the
-// entry is written to "sbx" + two letters + its name in the temporary folder
-// and out = that path. False when nothing was found (out then holds path or
-// is empty); a missing archive or one without signature also turns the slot off.
-// A null slot behaves like a slot that is off.
+// entry is written to "sbx" + two letters + its name in this process's folder
+// of the temporary folder (process_temp_folder.h) and out = that path. False when nothing was found (out then
+// holds path or is empty); a missing archive or one without signature also turns the slot off. A null slot
+// behaves like a slot that is off.
 bool archive_lookup(ArchiveSlot* slot, const char* path, char* out, bool to_memory);
 
 // Empty path: false. Otherwise archive_lookup on the first slot in memory

@@ -5,6 +5,7 @@
 
 #include "runtime/core/path_separators.h"
 #include "runtime/platform/file_calls.h"
+#include "runtime/platform/native_fs.h"
 #include "runtime/platform/system_paths.h"
 
 namespace zbx {
@@ -33,6 +34,11 @@ bool is_directory(const char* path) {
   char native[kNativePathSize];
   return native_path(path, native) &&
          platform::file_calls().path_kind(native) == platform::PathKind::directory;
+}
+
+bool path_identity(const char* path, std::uint64_t (&id)[2]) {
+  char native[kNativePathSize];
+  return native_path(path, native) && native[0] != 0 && platform::path_identity(native, id);
 }
 
 bool make_directory(const char* path) {

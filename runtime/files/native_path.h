@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zbx {
 
@@ -28,6 +29,10 @@ bool is_directory(const char* path);
 
 // Create one directory (its parent must exist); true on success.
 bool make_directory(const char* path);
+
+// The identity of the existing file or directory at path, the same for every
+// spelling of it (letter case, links, "." and ".."); true with id filled.
+bool path_identity(const char* path, std::uint64_t (&id)[2]);
 
 // Create one directory that only this user can use, or accept an existing
 // one that already is (posix: a directory, not a link, owned by the user,

@@ -5,6 +5,7 @@
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
 #include "runtime/platform/file_calls.h"
+#include "runtime/platform/native_file.h"
 
 namespace zbx {
 
@@ -32,6 +33,18 @@ bool RtFile::open_read(const char* path) {
   char native[kNativePathSize];
   if (!native_path(path, native)) return false;
   handle = platform::file_calls().open_read_exclusive(native);
+  if (handle == nullptr) return false;
+  std::int64_t n = platform::file_calls().handle_file_size(handle);
+  size = n < 0 ? 0 : n;
+  return true;
+}
+
+bool RtFile::open_read_shared(const char* path) {
+  close();
+  if (path == nullptr || path[0] == 0 || is_memory_path(path)) return false;
+  char native[kNativePathSize];
+  if (!native_path(path, native)) return false;
+  handle = platform::open_read_shared(native);
   if (handle == nullptr) return false;
   std::int64_t n = platform::file_calls().handle_file_size(handle);
   size = n < 0 ? 0 : n;

@@ -46,6 +46,10 @@ struct RtFile {
   // out, or one whose block is gone, fails like a missing file). "" fails.
   // On failure the file is closed with size and position 0.
   bool open_read(const char* path);
+  // A native file as open_read, but shared with other readers (never with a
+  // writer): for a file that several copies of a program read at once, the
+  // media archive. A memory path fails.
+  bool open_read_shared(const char* path);
   // delete_path(path) first (an existing file or empty directory goes), then
   // create it empty, shared with nobody. size and position 0 either way.
   // A memory path fails. posix: a named pipe or a device is neither deleted

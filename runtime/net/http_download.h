@@ -20,9 +20,32 @@
 //   }
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/text/rt_string.h"
 
 namespace zbx {
+
+// Bounds a program may set on one download, for a server it does not trust;
+// both off (0 or less) by default, when nothing but the server's close ends
+// the body. Either one ends the download through its failure exit (result
+// 0, the file closed with what had come):
+//   max_body_bytes  more body than this: the first max_body_bytes bytes are
+//                   kept, last error 10040, "the body is longer than the
+//                   download's limit of N bytes".
+//   total_ms        the whole call, connect and header included, takes longer:
+//                   last error 10060, "the download took longer than its limit
+//                   of N ms". A server that drips a byte now and then, or sends
+//                   header lines for ever, ends here. (In a page the browser's
+//                   own waits apply instead; max_body_bytes holds there too.)
+//   HttpLimits limits;
+//   limits.max_body_bytes = 50 * 1024 * 1024;
+//   limits.total_ms = 60000;
+//   http_download_file(host, path, 80, "Media/level2.dat", 3000, limits);
+struct HttpLimits {
+  std::int64_t max_body_bytes = 0;
+  int total_ms = 0;
+};
 
 // Fetch path from host (null: empty; an empty host is this machine's first
 // address, as for net_connect) on port (its low 16 bits; 0 means 80).
@@ -44,12 +67,13 @@ namespace zbx {
 // arrives for the time-out's span (10060); the file refuses a write. The socket layer's
 // last error then says why. A created file is closed on every path; after a
 // failure it is empty or holds part of the body.
+// limits: see HttpLimits (none by default).
 int http_get(const char* host, const char* path, int port, const char* file_name, char* buffer,
-             int buffer_size, int timeout_ms);
+             int buffer_size, int timeout_ms, const HttpLimits& limits = HttpLimits());
 
 // http_get with the file target only: 1 or 0.
 int http_download_file(const RtString& host, const RtString& path, int port, const RtString& file_name,
-                       int timeout_ms);
+                       int timeout_ms, const HttpLimits& limits = HttpLimits());
 
 // http_get into out with room for max_length bytes: out holds the body up to
 // its first zero byte and at most max_length bytes (whatever had come before

@@ -21,6 +21,10 @@ char* put(char* at, const char* text, std::size_t length) noexcept {
   return at + length;
 }
 
+// An IPv6 address in the Host line needs its brackets: its colons would
+// otherwise read as a port. A host already in brackets stays as it is.
+bool needs_brackets(const char* host) noexcept { return host[0] != '[' && std::strchr(host, ':') != nullptr; }
+
 }  // namespace
 
 int http_request_buffer_size(const char* host, const char* path) noexcept {
@@ -37,13 +41,16 @@ int format_http_request(char* out, int size, const char* host, const char* path)
   path = or_empty(path);
   const std::size_t host_length = std::strlen(host);
   const std::size_t path_length = std::strlen(path);
-  const std::size_t length =
-      sizeof kBeforePath - 1 + path_length + sizeof kBeforeHost - 1 + host_length + sizeof kAfterHost - 1;
+  const bool brackets = needs_brackets(host);
+  const std::size_t length = sizeof kBeforePath - 1 + path_length + sizeof kBeforeHost - 1 + host_length +
+                             (brackets ? 2 : 0) + sizeof kAfterHost - 1;
   if (size < 1 || length >= static_cast<std::size_t>(size)) return -1;
   char* at = put(out, kBeforePath, sizeof kBeforePath - 1);
   at = put(at, path, path_length);
   at = put(at, kBeforeHost, sizeof kBeforeHost - 1);
+  if (brackets) *at++ = '[';
   at = put(at, host, host_length);
+  if (brackets) *at++ = ']';
   at = put(at, kAfterHost, sizeof kAfterHost - 1);
   *at = '\0';
   return static_cast<int>(length);

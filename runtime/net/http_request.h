@@ -25,6 +25,8 @@ bool http_request_target_safe(const char* host, const char* path) noexcept;
 // it) into out, zero-terminated:
 //   "GET <path> HTTP/1.1\r\nHost: <host>\r\nAccept: */*\r\n"
 //   "Connection: Close\r\nUser-Agent: Zembrix\r\n\r\n"
+// A host holding ':' (an IPv6 address such as "::1") is written in brackets,
+// "Host: [::1]", unless it already starts with '['.
 // Its length, or -1 when it does not fit into size bytes (out unchanged).
 // A buffer of http_request_buffer_size(host, path) bytes always fits.
 int format_http_request(char* out, int size, const char* host, const char* path) noexcept;

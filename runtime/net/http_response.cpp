@@ -1,8 +1,11 @@
 #include "runtime/net/http_response.h"
 
 #include <cstring>
+#include <string>
 
 #include "runtime/files/rt_file.h"
+#include "runtime/net/socket_layer.h"
+#include "runtime/platform/socket_error_codes.h"
 
 namespace zbx {
 
@@ -45,12 +48,25 @@ ChunkOutcome take_response_chunk(HttpResponse& response, const char* chunk, int 
   const int start = scan_header(response.header, chunk, length);
   if (start >= length) return ChunkOutcome::kMore;  // all header (or nothing)
   const char* body = chunk + start;
-  const int count = length - start;
+  int count = length - start;
+  bool too_long = false;
+  if (response.max_body > 0 && count > response.max_body - response.body_bytes) {
+    count = static_cast<int>(response.max_body - response.body_bytes);  // what the bound still lets in
+    too_long = true;
+  }
   response.body_bytes += count;
-  if (response.file != nullptr && !response.file->write(body, count)) return ChunkOutcome::kWriteFailed;
-  if (response.text == nullptr) return ChunkOutcome::kMore;
-  copy_to_text(response, body, count);
-  return response.room <= 1 ? ChunkOutcome::kTextFull : ChunkOutcome::kMore;
+  if (response.file != nullptr && count > 0 && !response.file->write(body, count))
+    return ChunkOutcome::kWriteFailed;
+  if (response.text != nullptr) copy_to_text(response, body, count);
+  // A full text ends the download before any further byte counts.
+  if (response.text != nullptr && response.room <= 1) return ChunkOutcome::kTextFull;
+  return too_long ? ChunkOutcome::kTooLong : ChunkOutcome::kMore;
+}
+
+void report_body_too_long(std::int64_t max_body) {
+  const std::string text =
+      "the body is longer than the download's limit of " + std::to_string(max_body) + " bytes";
+  set_last_socket_error(kSocketMessageTooLong, text.c_str());
 }
 
 }  // namespace zbx

@@ -43,17 +43,24 @@ struct HttpResponse {
   int room = 0;                 // bytes left at text, the terminator's included
   bool text_ended = false;      // a zero byte in the body ended the text
   std::int64_t body_bytes = 0;  // body bytes taken so far
+  std::int64_t max_body = 0;    // the most body bytes taken; 0: no bound
 };
 
 enum class ChunkOutcome {
   kMore,         // go on receiving
   kTextFull,     // the text target has no room left: the download is complete
   kWriteFailed,  // the file target refused bytes
+  kTooLong,      // the body passed max_body: its first max_body bytes were taken
 };
 
 // Take one received chunk: header bytes are dropped, body bytes written to
 // the file and copied to the text up to its room - 1 bytes and its first zero
-// byte, with a zero byte after them.
+// byte, with a zero byte after them. With max_body set, no more than
+// max_body body bytes are taken in all, and a byte beyond them gives kTooLong.
 ChunkOutcome take_response_chunk(HttpResponse& response, const char* chunk, int length);
+
+// Store why a body past its bound failed as the socket layer's last error:
+// 10040 with "the body is longer than the download's limit of <max_body> bytes".
+void report_body_too_long(std::int64_t max_body);
 
 }  // namespace zbx

@@ -95,6 +95,11 @@ int receive_body(PageFetchCalls& page, int request, HttpResponse& response, int 
     }
     const ChunkOutcome outcome = take_response_chunk(response, buffer.get(), count);
     if (outcome == ChunkOutcome::kTextFull) break;
+    if (outcome == ChunkOutcome::kTooLong) {
+      page.close(request);
+      report_body_too_long(response.max_body);
+      return 0;
+    }
     if (outcome == ChunkOutcome::kWriteFailed) {
       page.close(request);
       set_last_socket_error(kSocketOk);  // as over a socket: the file is to blame, no socket error

@@ -8,8 +8,11 @@ namespace zbx::platform {
 // The three calls, routed through a table so tests can count and fail them.
 struct LibraryCalls {
   // Load the library under name as given; null when it cannot be loaded.
-  //   win32: LoadLibraryA (the system's search order).
-  //   posix: dlopen(RTLD_NOW | RTLD_LOCAL); a Windows name simply is not found.
+  //   win32: a name without a folder from the system's folders only
+  //          (LoadLibraryExA with LOAD_LIBRARY_SEARCH_DEFAULT_DIRS: the program's
+  //          folder, System32; never PATH or the current directory); a path as given.
+  //   posix: dlopen(RTLD_NOW | RTLD_LOCAL); a name ending in ".dll" (any case)
+  //          is not found, without asking the loader.
   LibraryHandle (*load)(const char* name);
   // The exported function of exactly that name (case-sensitive); null when missing.
   //   win32: GetProcAddress. posix: dlsym.

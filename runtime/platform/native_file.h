@@ -16,6 +16,12 @@ namespace zbx::platform {
 // posix: open + flock(LOCK_EX | LOCK_NB), so a second open by the runtime fails.
 NativeHandle open_read_exclusive(const char* path);
 
+// Open an existing file (not a directory) for reading, shared with other
+// readers only: a file many copies of a program read at once (the media
+// archive in the executable). posix: open + flock(LOCK_SH | LOCK_NB), so an
+// exclusive open by the runtime fails while it lasts. win32: FILE_SHARE_READ.
+NativeHandle open_read_shared(const char* path);
+
 // Create the file empty for reading and writing, shared with nobody (CREATE_ALWAYS).
 // posix: the lock is taken before truncating, so a file another opener holds
 // keeps its bytes; a link at the path is not followed (the open fails); a

@@ -1,6 +1,8 @@
 // Path primitives on native paths (already in native form, fitting the system's limits).
 #pragma once
 
+#include <cstdint>
+
 namespace zbx::platform {
 
 enum class PathKind { missing, file, directory };
@@ -18,6 +20,17 @@ bool make_directory(const char* path);
 // win32: made like make_directory; an existing directory is accepted (the
 // system's temporary folder already belongs to the user).
 bool make_private_directory(const char* path);
+
+// Create one directory that did not exist, for this user only; false when
+// the path exists already (whoever made it), so the caller alone uses what it
+// made. posix: mode 0700. win32: CreateDirectory.
+bool make_new_private_directory(const char* path);
+
+// The identity of the existing file or directory at path, the same for every
+// spelling of it (letter case, links, "." and ".."): true with id filled.
+// posix: the device and inode numbers. win32: the volume serial number and
+// the file index.
+bool path_identity(const char* path, std::uint64_t (&id)[2]);
 
 // Delete a file; true on success. A file the runtime holds open is not deleted
 // (posix: an exclusive lock on it stands in for the Windows sharing rules).

@@ -34,13 +34,13 @@ RtString& join_arguments(RtString& out, int argc, const char* const* argv) {
 int program_entry(int argc, const char* const* argv, const ProgramDefinition& program) {
   set_routine_table(program.routines);
   join_arguments(command_line(), argc, argv);
-  program.init_app_settings();
+  if (program.init_app_settings != nullptr) program.init_app_settings();  // a null routine is skipped
   runtime_start(nullptr, program_name().c_str());
   ErrorFields& error = runtime_state().error;
   error.error_line = 0;
   error.error_code = 0;
   error.current_line = 0;
-  int result = program.app_main();
+  int result = program.app_main != nullptr ? program.app_main() : 0;
   RtString loop("ZBX_ON_LOOP");
   if (find_routine(loop) != nullptr) run_routine_by_name(loop);
   runtime_end();

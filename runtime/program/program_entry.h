@@ -21,7 +21,9 @@ RtString& program_name() noexcept;
 //   {"a b.exe", "-o", "my page.html"}  ->  "a b.exe" -o "my page.html"
 RtString& join_arguments(RtString& out, int argc, const char* const* argv);
 
-// What a compiled program hands to the entry.
+// What a compiled program hands to the entry. A null routine is skipped (a
+// program without settings keeps the defaults; without a main routine the
+// result is 0).
 struct ProgramDefinition {
   void (*init_app_settings)();   // the settings routine: program name, display size, debug trace
   int (*app_main)();             // the main routine

@@ -14,6 +14,7 @@
 #include "runtime/files/file_channels.h"
 #include "runtime/files/ini_file.h"
 #include "runtime/files/media_archive.h"
+#include "runtime/files/process_temp_folder.h"
 #include "runtime/net/net_session.h"
 #include "runtime/net/socket_layer.h"
 #include "runtime/net/socket_table.h"
@@ -122,7 +123,7 @@ int runtime_start(void* /*instance*/, const char* name) {
   RuntimeState& state = runtime_state();
   set_end_handler(runtime_end);         // fatal errors end the run from here on
   platform::on_page_left(runtime_end);  // a page left for good ends the program
-  remove_trace_log();
+  start_trace_log();                    // a log of its own, its previous run's lines removed
   log_line("Start new log...\n");
   set_pausing_enabled(1);
   log_line("timer\n");
@@ -176,6 +177,7 @@ void runtime_release() {
   platform::set_console_input_code_page(state.console.saved_input_code_page);
   platform::set_console_output_code_page(state.console.saved_output_code_page);
   release_media_archives();
+  remove_process_temp_folder();  // empty once the archive slots have deleted their files
   log_line("zbx is shut down\n");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compile_script.h"
 #include "tests/app/pyrolan_sandbox.h"
 #include "tests/support/test_support.h"
 
@@ -42,9 +43,13 @@ TEST(PyrolanRun, BindsItsDeclaredEntry) {
 // The script's folder as pyrolan makes it (this user's alone), with the name
 // already taken by what was placed there.
 std::string script_in_private_folder(const Sandbox& box) {
+  app::Project project;
+  project.app_folder = box.app.c_str();
   std::string folder = box.temp + "/zembrix";
-  fs::create_directory(folder);
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+  for (const std::string& level : {folder, folder + "/" + app::project_folder_key(project)}) {
+    fs::create_directory(level);
+    fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace);
+  }
   return box.script();
 }
 
@@ -91,6 +96,22 @@ TEST(PyrolanRun, LinkInPlaceOfTheCompileScriptIsNeverFollowed) {
   EXPECT_EQ(result.exit_code, 1) << result.err;
   EXPECT_NE(result.out.find(not_started), std::string::npos) << result.out;
   EXPECT_FALSE(fs::exists(elsewhere));
+}
+
+// pyrolan declares User32.dll: started with a library folder holding a file
+// of that name (a library whose constructor marks its load), it never loads it.
+TEST(PyrolanRun, LoadsNoUser32FromALibraryFolder) {
+  if (on_windows()) GTEST_SKIP() << "the Windows search is shown in-process (core's library search)";
+  Sandbox box;
+  const std::string folder = box.root + "/libraries";
+  const std::string mark = box.root + "/mark.txt";
+  fs::create_directories(folder);
+  fs::copy_file(bin_dir() + "/libraries/zbxplanted.dll", folder + "/User32.dll");
+  box.set("LD_LIBRARY_PATH", folder);
+  box.set("ZBX_PLANTED_MARK", mark);
+  ProgramResult result = box.run({"--version"});
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  EXPECT_FALSE(path_exists(mark)) << read_file(mark);
 }
 
 }  // namespace

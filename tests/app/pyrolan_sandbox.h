@@ -161,7 +161,15 @@ struct Sandbox {
   }
 
   std::string config_file() const { return config; }
-  std::string script() const { return temp + "/zembrix/compile_html5." + (on_windows() ? "bat" : "sh"); }
+  // The script in the project's own folder of temp/zembrix (the only one there).
+  std::string script() const {
+    std::string folder = temp + "/zembrix/(none)";
+    std::error_code ignored;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(temp + "/zembrix", ignored)) {
+      if (entry.is_directory()) folder = entry.path().generic_string();
+    }
+    return folder + "/compile_html5." + (on_windows() ? "bat" : "sh");
+  }
   std::string dist() const { return project + "/distribute/HTML5"; }
   std::vector<std::string> record_lines() const { return lines_of(read_file(record)); }
   std::string trace_log() const { return temp + "/ErrorLog.txt"; }

@@ -389,11 +389,16 @@ TEST(PyrolanBuild, ScriptThatCannotBeWrittenIsReported) {
   write_file(box.temp + "/zembrix", "a file where the folder should be");
   ProgramResult result = box.run(standard_args);
   EXPECT_EQ(result.exit_code, 1);
-  std::string script =
-      native(box.temp + "/zembrix/") + (on_windows() ? "compile_html5.bat" : "compile_html5.sh");
-  EXPECT_EQ(result.out, first_start_texts() +
-                            "error: 3\nCompilation could not be started: the compile script " + script +
-                            " cannot be written, nothing distributed\nexit\n");
+  // The script's place: the project's folder (16 hexadecimal digits) in "zembrix".
+  const std::string before = first_start_texts() +
+                             "error: 3\nCompilation could not be started: the compile script " +
+                             native(box.temp + "/zembrix/");
+  const std::string after = native("/") + (on_windows() ? "compile_html5.bat" : "compile_html5.sh") +
+                            " cannot be written, nothing distributed\nexit\n";
+  ASSERT_EQ(result.out.size(), before.size() + 16 + after.size()) << result.out;
+  EXPECT_EQ(result.out.substr(0, before.size()), before);
+  EXPECT_EQ(result.out.find_first_not_of("0123456789abcdef", before.size()), before.size() + 16);
+  EXPECT_EQ(result.out.substr(before.size() + 16), after);
   EXPECT_FALSE(path_exists(box.record));  // nothing compiled
   EXPECT_FALSE(path_exists(box.dist()));
 }
@@ -505,7 +510,7 @@ TEST(PyrolanRefusal, MissingAppFolderCompilesNothing) {
   box.set("PROJECT_NAME", "Other");
   ProgramResult result = box.run(standard_args);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "The project's folder " + box.project +
+  EXPECT_EQ(result.out, "error: 3\nThe project's folder " + box.project +
                             "/Other.app does not exist: it holds the sources and the Media folder "
                             "(<PROJECT_PATH>/<PROJECT_NAME>.app). Nothing compiled.\nexit\n");
   expect_nothing_written(box, box.tool_folder, box.tool_folder);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compile_script.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +77,9 @@ struct Attack {
   ProgramResult run(const std::string& plant, const std::string& tmpdir_setting,
                     const std::string& as_root_first = "") {
     std::string uid = id_of("-u", other_user);
+    app::Project game;
+    game.app_folder = (project + "/Game.app").c_str();
+    const std::string key = app::project_folder_key(game);
     std::string gid = id_of("-g", other_user);
     std::string evil = "#!/bin/sh\necho ran >> '" + planted_ran + "'\n";
     std::string env = "HOME='" + box + "/home' XDG_DATA_HOME='" + box + "/data' EMSDK='" + sdk +
@@ -106,8 +110,15 @@ struct Attack {
         "chmod 644 /tmp/evil.sh\n" +
         as_root_first + "as_other /bin/sh -c 'umask 0; " + plant +
         "'\n"
-        "as_other /tmp/script_swapper /tmp/evil.sh /tmp/stop /tmp/ready /tmp/zembrix/compile_html5.sh "
-        "/tmp/zembrix-0/zembrix/compile_html5.sh > /dev/null &\n"
+        // The script's place in a planted folder: the project's folder there, made by the other user.
+        "as_other /bin/sh -c 'umask 0; for d in /tmp/zembrix /tmp/zembrix-0/zembrix; do [ -d $d ] && mkdir "
+        "-p "
+        "$d/" +
+        key +
+        " 2>/dev/null; done; true'\n"
+        "as_other /tmp/script_swapper /tmp/evil.sh /tmp/stop /tmp/ready /tmp/zembrix/" +
+        key + "/compile_html5.sh /tmp/zembrix-0/zembrix/" + key +
+        "/compile_html5.sh > /dev/null &\n"
         "i=0; while [ ! -e /tmp/ready ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
         "for n in 1 2 3 4 5; do\n"
         "  env -i " +
@@ -119,7 +130,9 @@ struct Attack {
         "for d in /tmp/zembrix-0-*; do\n"
         "  [ -d \"$d\" ] || continue\n"
         "  n=$((n+1)); echo \"private $(stat -c '%u %a' \"$d\")\"\n"
-        "  cp \"$d/zembrix/compile_html5.sh\" \"script-$n.sh\"\n"
+        "  cp \"$d/zembrix/" +
+        key +
+        "/compile_html5.sh\" \"script-$n.sh\"\n"
         "  [ -f \"$d/ErrorLog.txt\" ] && echo \"log in private folder\"\n"
         "done\n"
         "echo \"root-owned in planted folders: $(find /tmp/zembrix /tmp/zembrix-0 -mindepth 1 -user 0 "

@@ -73,5 +73,24 @@ TEST(ProgramEntry, EndsWithTheCodeTheProgramSet) {
   }
 }
 
+// A program may hand the entry no settings routine or no main routine: the
+// entry skips it and the run ends as usual (it crashed on the null call).
+TEST(ProgramEntry, SkipsANullRoutine) {
+  EntrySandbox sandbox("entry-null-routine");
+  const std::string tail = "exit" + text_line_end();
+  struct Case {
+    const char* mode;
+    std::string expected_out;
+  } const cases[] = {
+      {"no_settings", "name=[]" + text_line_end() + tail},
+      {"no_main", tail},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = run_program("system_probe", {c.mode}, sandbox.options);
+    EXPECT_EQ(result.exit_code, 0) << c.mode << "\n" << result.err;
+    EXPECT_EQ(result.out, c.expected_out) << c.mode;
+  }
+}
+
 }  // namespace
 }  // namespace zbx::test

@@ -107,7 +107,9 @@ run_kit "$root/out" "\"$project_win\""
 grep -qF "== the page: \"$project_win\\distribute\\HTML5\\Dragon.html\"" "$root/out.txt" ||
   { cat "$root/out.txt" >&2; fail "the command does not say where the page is"; }
 
-python3 - "$record" "$root/temp/zembrix/compile_html5.bat" "$kit_win" "$app_win" "$sdk_win" "$prefix" <<'PY' || fail "the compile did not go as expected"
+# The script lies in the project's own folder of the temporary "zembrix" folder.
+scripts=("$root"/temp/zembrix/*/compile_html5.bat)
+python3 - "$record" "${scripts[0]}" "$kit_win" "$app_win" "$sdk_win" "$prefix" <<'PY' || fail "the compile did not go as expected"
 import os, sys
 record_path, script_path, kit, app, sdk, prefix = sys.argv[1:]
 problems = []

@@ -22,6 +22,30 @@ TEST(HttpRequest, IsOneGetWithTheHostAndNoPort) {
             "Connection: Close\r\nUser-Agent: Zembrix\r\n\r\n");
 }
 
+// A server reads "Host: ::1" as host ":" and port ":1" and answers 400: an
+// IPv6 address goes in brackets, still without the port.
+TEST(HttpRequest, WritesAnIPv6HostInBrackets) {
+  struct Case {
+    const char* host;
+    const char* line;
+  } const cases[] = {
+      {"::1", "Host: [::1]\r\n"},           {"fe80::1:2", "Host: [fe80::1:2]\r\n"},
+      {"[::1]", "Host: [::1]\r\n"},  // already bracketed: not twice
+      {"127.0.0.1", "Host: 127.0.0.1\r\n"}, {"example.test", "Host: example.test\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string request = request_for(c.host, "/f");
+    EXPECT_EQ(request.substr(0, 17), "GET /f HTTP/1.1\r\n") << c.host;
+    EXPECT_EQ(request.substr(17, std::string(c.line).size()), c.line) << c.host;
+  }
+  // The brackets count in the length and always fit the buffer of the usual rule.
+  const std::string host = "::" + std::string(20000, 'a');
+  EXPECT_EQ(request_for(host, "/").size(), host.size() + 1 + 78 + 2);
+  char exact[78 + 3 + 2 + 1];
+  EXPECT_EQ(format_http_request(exact, sizeof exact, "::1", ""), 78 + 3 + 2);
+  EXPECT_EQ(format_http_request(exact, sizeof exact - 1, "::1", ""), -1);
+}
+
 TEST(HttpRequest, NullHostAndPathCountAsEmpty) {
   char buffer[kHttpRequestBufferSize];
   ASSERT_EQ(format_http_request(buffer, sizeof buffer, nullptr, nullptr), 78);

@@ -125,9 +125,11 @@ void HttpTestServer::answer(platform::SocketHandle socket) {
     requests_.push_back(std::move(request));
   }
   for (const ServerPiece& piece : pieces_) {
-    const Clock::time_point until = after_ms(piece.pause_ms);
-    while (!stop_ && remaining_ms(until) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (stop_ || !send_whole(socket, piece.bytes)) return;
+    for (int n = 0; n < piece.repeat; ++n) {
+      const Clock::time_point until = after_ms(piece.pause_ms);
+      while (!stop_ && remaining_ms(until) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (stop_ || !send_whole(socket, piece.bytes)) return;  // also when the client has gone
+    }
   }
   const Clock::time_point until = after_ms(hold_ms_);
   while (!stop_ && remaining_ms(until) > 0) {

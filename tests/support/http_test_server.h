@@ -26,6 +26,7 @@ namespace zbx::test {
 struct ServerPiece {
   std::string bytes;  // sent whole
   int pause_ms = 0;   // quiet time before it is sent
+  int repeat = 1;     // times it is sent, each after its pause (a hostile server's endless part)
 };
 
 class HttpTestServer {

@@ -70,6 +70,16 @@ NativeHandle open_read_exclusive(const char* path) {
   return lock_or_close(fd) ? to_handle(fd) : nullptr;
 }
 
+NativeHandle open_read_shared(const char* path) {
+  int fd = open_nonblocking(path, O_RDONLY, true);
+  if (fd < 0) return nullptr;
+  if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return to_handle(fd);
+}
+
 NativeHandle create_always_exclusive(const char* path) { return create_always(path, false); }
 
 NativeHandle open_append_exclusive(const char* path) { return open_append(path, 0, false); }

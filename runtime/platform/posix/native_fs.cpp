@@ -26,6 +26,16 @@ bool make_private_directory(const char* path) {
   return lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
+bool make_new_private_directory(const char* path) { return mkdir(path, 0700) == 0; }
+
+bool path_identity(const char* path, std::uint64_t (&id)[2]) {
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  id[0] = static_cast<std::uint64_t>(st.st_dev);
+  id[1] = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+}
+
 namespace {
 
 // Windows refuses to delete or replace a file opened without sharing; the

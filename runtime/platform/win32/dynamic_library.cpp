@@ -2,11 +2,20 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace zbx::platform {
 
 namespace {
 
-LibraryHandle load(const char* name) { return LoadLibraryA(name); }
+// A name without a folder comes from the system's folders only (the
+// program's folder and System32), never from PATH or the current directory,
+// where anyone may have left a library of that name.
+LibraryHandle load(const char* name) {
+  if (std::strpbrk(name, "/\\:") == nullptr)
+    return LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  return LoadLibraryA(name);
+}
 
 LibraryFunction find(LibraryHandle library, const char* name) {
   return reinterpret_cast<LibraryFunction>(GetProcAddress(static_cast<HMODULE>(library), name));

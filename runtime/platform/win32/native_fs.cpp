@@ -18,6 +18,22 @@ bool make_private_directory(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool make_new_private_directory(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
+
+bool path_identity(const char* path, std::uint64_t (&id)[2]) {
+  // No access asked, everything shared: only the identity is read.
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!known) return false;
+  id[0] = info.dwVolumeSerialNumber;
+  id[1] = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
 bool delete_file(const char* path) { return DeleteFileA(path) != 0; }
 
 bool remove_directory(const char* path) { return RemoveDirectoryA(path) != 0; }

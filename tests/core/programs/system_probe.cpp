@@ -15,6 +15,8 @@
 //   system_probe open PATH           open_document(PATH) as the program is set up
 //   system_probe open_stay PATH      the same with open_ends_program cleared
 //   system_probe run_and_end CMD     run_and_end(CMD)
+//   system_probe no_settings         an entry without a settings routine: the name it starts with
+//   system_probe no_main             an entry without a main routine
 // ZBX_PROBE_APPDATA, when set, stands in for the system's local application-data
 // folder (Wine answers its own prefix's folder whatever the environment says).
 #include <cinttypes>
@@ -128,6 +130,12 @@ int probe_main() {
   return 0;
 }
 
+int named_main() {
+  std::printf("name=[%s]\n", zbx::program_name().c_str());
+  std::fflush(stdout);
+  return 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,5 +146,9 @@ int main(int argc, char** argv) {
     zbx::platform::machine_calls().local_appdata_folder = appdata_stand_in;
   int plain = plain_helper();
   if (plain >= 0) return plain;
+  if (std::strcmp(arg(1), "no_settings") == 0)
+    return zbx::program_entry(argc, argv, {nullptr, named_main, nullptr});
+  if (std::strcmp(arg(1), "no_main") == 0)
+    return zbx::program_entry(argc, argv, {settings, nullptr, nullptr});
   return zbx::program_entry(argc, argv, {settings, probe_main, nullptr});
 }

@@ -5,11 +5,14 @@
 //   held TEXT       append TEXT while this process holds the log open exclusively
 //   start-unlogged  start the runtime while every open of the log is refused,
 //                   print "started, N refused opens" and end it (it prints "exit")
+//   run READY GO    start the runtime, append "run READY", create the file READY,
+//                   wait (20 s at most) until the file GO exists, end the runtime
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "runtime/core/path_separators.h"
+#include "runtime/core/timer.h"
 #include "runtime/platform/file_calls.h"
 #include "runtime/platform/native_file.h"
 #include "runtime/program/runtime_lifecycle.h"
@@ -45,6 +48,20 @@ int main(int argc, char** argv) {
       }
       zbx::append_error_log(argv[++i]);
       zbx::platform::close_handle(holder);
+    } else if (command == "run" && i + 2 < argc) {
+      const std::string ready = argv[i + 1];
+      const std::string go = argv[i + 2];
+      zbx::runtime_start(nullptr, "trace_log_probe");
+      zbx::append_error_log(("run " + ready + "\n").c_str());
+      std::fclose(std::fopen(ready.c_str(), "w"));
+      for (int n = 0; n < 400; ++n) {
+        if (std::FILE* file = std::fopen(go.c_str(), "r")) {
+          std::fclose(file);
+          break;
+        }
+        zbx::sleep_ms(50);
+      }
+      zbx::runtime_end();  // ends the process
     } else if (command == "start-unlogged") {
       zbx::platform::file_calls().open_append_own = &refuse_open;
       zbx::runtime_start(nullptr, "trace_log_probe");

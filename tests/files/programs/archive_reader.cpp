@@ -4,9 +4,14 @@
 //   lines NAME        print each line of the file as "> line"
 //   copy NAME DEST    copy_file NAME to DEST
 //   find NAME         print "NAME: found" or "NAME: not found"
+//   extract ARCHIVE NAME COUNT
+//                     COUNT file-mode lookups of NAME in ARCHIVE, each file read
+//                     back at once; print "extract: L lost lookups, M missing,
+//                     W wrong" (W: content that differs from the first lookup's)
 // Then the runtime ends as every program does (it prints "exit").
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "runtime/zbx.h"
@@ -47,6 +52,39 @@ void print_lines(const char* name) {
   while (file.read_text_line(line)) std::printf("> %s\n", line);
 }
 
+std::string read_whole(const char* name, bool* ok) {
+  zbx::RtFile file;
+  *ok = file.open_read(name);
+  if (!*ok) return std::string();
+  std::string bytes(static_cast<std::size_t>(file.size), '\0');
+  *ok = bytes.empty() || file.read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
+  return bytes;
+}
+
+void extract(const char* archive, const char* name, int count) {
+  zbx::ArchiveSlot* slot = zbx::media_archive_slot(0);
+  zbx::set_archive_file(*slot, archive);
+  int lost = 0, missing = 0, wrong = 0;
+  std::string first;
+  char out[zbx::kArchiveNameSize];
+  for (int n = 0; n < count; ++n) {
+    if (!zbx::archive_lookup(slot, name, out, false)) {
+      ++lost;
+      continue;
+    }
+    bool ok = false;
+    const std::string bytes = read_whole(out, &ok);
+    if (!ok) {
+      ++missing;
+    } else if (first.empty()) {
+      first = bytes;
+    } else if (bytes != first) {
+      ++wrong;
+    }
+  }
+  std::printf("extract: %d lost lookups, %d missing, %d wrong\n", lost, missing, wrong);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +99,9 @@ int main(int argc, char** argv) {
       zbx::copy_file(zbx::RtString(argv[i + 1]), zbx::RtString(argv[i + 2]));
       std::printf("copy %s: error %d\n", argv[i + 1], zbx::error_code());
       i += 2;
+    } else if (command == "extract" && i + 3 < argc) {
+      extract(argv[i + 1], argv[i + 2], std::atoi(argv[i + 3]));
+      i += 3;
     } else if (command == "find" && i + 1 < argc) {
       zbx::RtString path(argv[++i]);
       std::printf("%s: %s\n", argv[i], zbx::resolve_media_path(path) ? "found" : "not found");
