@@ -42,8 +42,7 @@ TEST(PyrolanBuilds, APageWrittenInItsReleasePlaceStaysThere) {
     fs::remove(release + "/Game.html");
     ProgramResult result = sandbox.run({"-O2", "-o", page, "main.cpp"});
     EXPECT_EQ(result.exit_code, 0) << page << "\n" << result.out;
-    EXPECT_NE(result.out.find("distribute HTML5 to: " + release + "\n"), std::string::npos)
-        << result.out;
+    EXPECT_NE(result.out.find("distribute HTML5 to: " + release + "\n"), std::string::npos) << result.out;
     EXPECT_TRUE(fs::is_regular_file(release + "/Game.html")) << page;
     EXPECT_TRUE(fs::is_regular_file(release + "/Game.js")) << page;
     for (const char* leftover : {"/Game.html.new", "/Game.html.old", "/Game.js.new", "/Game.js.old"})
@@ -65,10 +64,9 @@ TEST(PyrolanBuilds, ASecondBuildOfAProjectBeingBuiltIsRefused) {
   write_file(project + "/distribute/HTML5/Game.html", "the release");
   ProgramResult refused = sandbox.run(build_args);
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.out,
-            "The project Game (" + project +
-                "/Game.app) is being built by another pyrolan now. Nothing compiled.\n"
-                "exit\n");
+  EXPECT_EQ(refused.out, "The project Game (" + project +
+                             "/Game.app) is being built by another pyrolan now. Nothing compiled.\n"
+                             "exit\n");
   EXPECT_EQ(read_file(project + "/distribute/HTML5/Game.html"), "the release");
   EXPECT_FALSE(path_exists(folder + (on_windows() ? "/compile_html5.bat" : "/compile_html5.sh")));
   held.close();

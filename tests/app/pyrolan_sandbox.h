@@ -165,7 +165,8 @@ struct Sandbox {
   std::string script() const {
     std::string folder = temp + "/zembrix/(none)";
     std::error_code ignored;
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(temp + "/zembrix", ignored)) {
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(temp + "/zembrix", ignored)) {
       if (entry.is_directory()) folder = entry.path().generic_string();
     }
     return folder + "/compile_html5." + (on_windows() ? "bat" : "sh");
