@@ -30,7 +30,8 @@ RtString usage_text() {
     return kit + separator + rest;
   };
   std::string more = separator == '/' ? " \\" : " ^";  // the shell's line continuation
-  std::string kit_command = separator == '/' ? "bash " + kit_path("build_html5.sh") : kit_path("build_html5.bat");
+  std::string kit_command =
+      separator == '/' ? "bash " + kit_path("build_html5.sh") : kit_path("build_html5.bat");
   // The text as it shows, one line of it per source line.
   // clang-format off
   std::string text =
@@ -69,7 +70,8 @@ RtString usage_text() {
 }
 
 RtString version_text() {
-  return RtString("pyrolan " PYROLAN_VERSION "\nweb runtime compiled with Emscripten " PYROLAN_EMSCRIPTEN_VERSION "\n");
+  return RtString("pyrolan " PYROLAN_VERSION
+                  "\nweb runtime compiled with Emscripten " PYROLAN_EMSCRIPTEN_VERSION "\n");
 }
 
 }  // namespace zbx::app

@@ -60,7 +60,9 @@ std::string quote_script_argument(const std::string& argument) {
   return argument;  // also the empty argument: it shows as an extra blank
 }
 
-bool argument_by_variable(const std::string&, const std::string&, std::string&, std::string&) { return false; }
+bool argument_by_variable(const std::string&, const std::string&, std::string&, std::string&) {
+  return false;
+}
 
 // exec: the shell that runs the command becomes the script's shell instead
 // of starting one more process and waiting for it.
