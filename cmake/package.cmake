@@ -10,10 +10,13 @@ set(ZBX_WEB_RUNTIME_BUILD "" CACHE PATH "The web build of the runtime whose lib/
 
 # The kit's own files are the component "kit", left out of a plain
 # cmake --install (they do not belong in /usr/local).
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/kit/build_html5.sh DESTINATION . COMPONENT kit EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_SOURCE_DIR}/kit/build_html5.bat ${PROJECT_SOURCE_DIR}/kit/README.md DESTINATION .
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/kit/build_html5.sh ${PROJECT_SOURCE_DIR}/kit/serve_html5.sh DESTINATION .
   COMPONENT kit EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/html5_guide.md DESTINATION docs COMPONENT kit EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/kit/build_html5.bat ${PROJECT_SOURCE_DIR}/kit/serve_html5.bat
+  ${PROJECT_SOURCE_DIR}/kit/README.md DESTINATION . COMPONENT kit EXCLUDE_FROM_ALL)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/kit/serve_html5.py DESTINATION bin COMPONENT kit EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/html5_guide.md ${PROJECT_SOURCE_DIR}/docs/web_platform.md DESTINATION docs
+  COMPONENT kit EXCLUDE_FROM_ALL)
 # The example's sources and Media only, never what a build left beside them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/hello/hello.app DESTINATION examples/hello
   COMPONENT kit EXCLUDE_FROM_ALL
@@ -38,5 +41,6 @@ if(ZBX_WEB_RUNTIME_BUILD)
   list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${ZBX_WEB_RUNTIME_BUILD};zbx;ALL;/")
 endif()
 # A kit without the web runtime builds no page: refuse to pack it.
+set(CPACK_ZBX_EMSCRIPTEN_VERSION ${ZBX_EMSCRIPTEN_VERSION})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/check_kit.cmake)
 include(CPack)
