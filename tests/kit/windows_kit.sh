@@ -36,7 +36,7 @@ mkdir -p "$root/temp"
 saved_config=""
 config=""
 cleanup() {
-  [ -n "${KEEP_KIT_ROOT:-}" ] || rm -rf "$root"
+  rm -rf "$root"
   if [ -n "$config" ]; then rm -f "$config"; fi
   if [ -n "$saved_config" ]; then mv "$saved_config" "$config"; fi
 }
