@@ -15,7 +15,13 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/kit/build_html5.sh ${PROJECT_SOURCE_DIR}/
 install(FILES ${PROJECT_SOURCE_DIR}/kit/build_html5.bat ${PROJECT_SOURCE_DIR}/kit/serve_html5.bat
   ${PROJECT_SOURCE_DIR}/kit/README.md DESTINATION . COMPONENT kit EXCLUDE_FROM_ALL)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/kit/serve_html5.py DESTINATION bin COMPONENT kit EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/html5_guide.md ${PROJECT_SOURCE_DIR}/docs/web_platform.md DESTINATION docs
+# The kit's guide is the repository's without its part on building from the
+# sources, which needs the repository.
+file(READ ${PROJECT_SOURCE_DIR}/docs/html5_guide.md zbx_guide)
+string(REGEX REPLACE "<!-- repository -->.*<!-- /repository -->\n?" "" zbx_guide "${zbx_guide}")
+file(WRITE ${CMAKE_BINARY_DIR}/kit/docs/html5_guide.md "${zbx_guide}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/html5_guide.md)
+install(FILES ${CMAKE_BINARY_DIR}/kit/docs/html5_guide.md ${PROJECT_SOURCE_DIR}/docs/web_platform.md DESTINATION docs
   COMPONENT kit EXCLUDE_FROM_ALL)
 # The example's sources and Media only, never what a build left beside them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/hello/hello.app DESTINATION examples/hello
