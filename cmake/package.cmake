@@ -7,6 +7,12 @@
 # the runtime, configured with emcmake and -DZBX_INSTALL_LIBDIR=lib/web and
 # built before cpack runs; ZBX_WEB_RUNTIME_BUILD names that build folder.
 set(ZBX_WEB_RUNTIME_BUILD "" CACHE PATH "The web build of the runtime whose lib/web the release kit holds")
+# The reference of the runtime's calls (scripts/build_reference.sh), the
+# kit's docs/reference, when it was built.
+set(ZBX_REFERENCE_DIR "" CACHE PATH "The HTML reference of the runtime's calls the release kit holds")
+if(ZBX_REFERENCE_DIR AND EXISTS ${ZBX_REFERENCE_DIR}/index.html)
+  install(DIRECTORY ${ZBX_REFERENCE_DIR}/ DESTINATION docs/reference COMPONENT kit EXCLUDE_FROM_ALL)
+endif()
 
 # The kit's own files are the component "kit", left out of a plain
 # cmake --install (they do not belong in /usr/local).

@@ -7,6 +7,8 @@
 #                zembrix-html5-<version>-windows.zip
 #   3. linux/    pyrolan and the runtime for Linux, then cpack:
 #                zembrix-html5-<version>-linux.tar.gz
+# Both hold the reference of the runtime's calls (docs/reference, made in
+# reference/ by scripts/build_reference.sh) when doxygen is installed.
 # Both archives end up in OUT_FOLDER. Needs Debian's emscripten, cmake,
 # ninja-build, g++ and g++-mingw-w64-x86-64.
 # Environment (optional): ZBX_KIT_JOBS, parallel jobs (default: the processors).
@@ -54,13 +56,24 @@ version=$(sed -n 's/^emscripten=//p' "$web/html5_flags.txt")
 [ -n "$version" ] || { echo "build_kit: $web/html5_flags.txt names no Emscripten version" >&2; exit 1; }
 unset EM_CONFIG
 
+# --- the reference of the runtime's calls ---------------------------------------------
+reference=$out/reference
+if command -v doxygen >/dev/null 2>&1; then
+  say "the reference in $reference"
+  quietly "$out/reference.log" bash "$repo/scripts/build_reference.sh" "$reference"
+  reference_setting=("-DZBX_REFERENCE_DIR=$reference/html")
+else
+  say "no doxygen: the kits go without the reference (Debian: sudo apt-get install doxygen)"
+  reference_setting=("-DZBX_REFERENCE_DIR=")
+fi
+
 # kit PRESET_ARGS...: configure, build and pack one kit into OUT_FOLDER.
 kit() {
   local name=$1 dir=$out/$1
   shift
   say "the $name kit in $dir"
   quietly "$out/$name.log" cmake "$@" -B "$dir" -DZBX_BUILD_TESTS=OFF -DZBX_BUILD_BENCH=OFF \
-    "-DZBX_WEB_RUNTIME_BUILD=$web" "-DZBX_EMSCRIPTEN_VERSION=$version"
+    "-DZBX_WEB_RUNTIME_BUILD=$web" "-DZBX_EMSCRIPTEN_VERSION=$version" "${reference_setting[@]}"
   quietly "$out/$name.log" cmake --build "$dir" -j "$jobs"
   rm -rf "$dir/package"
   (cd "$dir" && quietly "$out/$name.log" cpack)

@@ -33,8 +33,10 @@ namespace zbx {
 // One path problem, handed to Planner::configure.
 struct PlannerSetup {
   std::int32_t start_x;  // start cell
+  // start cell, row
   std::int32_t start_y;
   std::int32_t goal_x;  // goal cell
+  // goal cell, row
   std::int32_t goal_y;
   std::uint8_t diagonal_sqrt2;  // non-zero: a diagonal step costs the cell's cost x 1.4142137
   std::uint8_t allow_diagonal;  // non-zero: the four diagonal neighbours are searched too
@@ -43,6 +45,7 @@ struct PlannerSetup {
   std::uint32_t hash_bits;      // the closed set has 2^hash_bits buckets (even, at most 24)
   float heuristic_weight;       // 0 = cheapest path, 1 = nearest by distance; clamped to 0..1
   std::int32_t width;           // grid size in cells
+  // grid height in cells
   std::int32_t height;
   const double* costs;  // width x height cell costs, x fastest; only read by configure
 };
@@ -108,8 +111,11 @@ class Planner {
   // The normalised step cost of entering cell (x, y): -1 when impassable
   // (also outside the grid or without a problem).
   float step_cost(std::int32_t x, std::int32_t y) const noexcept;
+  // The node pool, for reading (tests, statistics).
   const NodeFactory& pool() const noexcept { return pool_; }
+  // The open list, for reading.
   const FixedDeque<Node*>& open_list() const noexcept { return open_; }
+  // The closed set, for reading.
   const NodeHashTable& closed_set() const noexcept { return closed_; }
 
  protected:
