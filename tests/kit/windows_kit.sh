@@ -7,7 +7,10 @@
 # file it names exists in the unpacked kit, the flags are the kit's flags
 # file's), the distribution; a project "Drachenhöhle" in "Spiele Ä & Co" built
 # with the kit unpacked below "Téléchargements"; an SDK of another version
-# refused (and taken when the user says so), no SDK at all; a failed compile
+# refused (and taken when the user says so), no SDK at all; the guide's game
+# built with the kit's command alone and the real em++ (a stand-in SDK hands
+# the call to Debian's em++ outside Wine, tests/kit/emxx_forward.py), its page
+# played in headless Chromium; a failed compile
 # and a missing .app folder; the kit's native runtime links a program built
 # with mingw against its CMake package, which then runs under Wine.
 #   windows_kit.sh [WINDOWS_BUILD_DIR]   (default: build/windows)
@@ -35,7 +38,11 @@ rm -rf "$root"
 mkdir -p "$root/temp"
 saved_config=""
 config=""
+. "$here/../e2e/lib/browser.sh"
+forward_pid=""
 cleanup() {
+  if [ -n "$forward_pid" ]; then kill "$forward_pid" 2>/dev/null; wait "$forward_pid" 2>/dev/null; fi
+  e2e_cleanup
   rm -rf "$root"
   if [ -n "$config" ]; then rm -f "$config"; fi
   if [ -n "$saved_config" ]; then mv "$saved_config" "$config"; fi
@@ -121,7 +128,7 @@ run_kit_line() {
   printf '@echo off\r\nset "TEMP=%s"\r\nset "TMP=%s"\r\n%s\r\nexit /b %%errorlevel%%\r\n' \
     "$root_win\\temp" "$root_win\\temp" "$2" >"$root/run.bat"
   status=0
-  (cd "$root" && EMSDK="$sdk_win" FAKE_EMXX_RECORD="$record_win" "$wine" cmd /c "$root_win\\run.bat" \
+  (cd "$root" && EMSDK="${RUN_EMSDK-$sdk_win}" FAKE_EMXX_RECORD="$record_win" "$wine" cmd /c "$root_win\\run.bat" \
     </dev/null >"$out" 2>&1) || status=$?
   tr -d '\r' <"$out" >"$out.txt"
 }
@@ -267,6 +274,48 @@ for case in "$root_win\\no sdk here" ""; do
   [ ! -e "$record" ] || fail "em++ ran without an SDK"
 done
 echo "no SDK: one paragraph, status 1"
+
+# --- the guide's game, the real compiler: the page answers while its loop runs ---------
+spool_win="$root_win\\spool"
+spool=$(unix_path "$spool_win")
+mkdir -p "$spool"
+real_sdk_win="$root_win\\forwarding sdk"
+stand_in_sdk "$real_sdk_win" "$kit_version"
+python3 "$here/emxx_forward.py" "$spool" "$prefix/drive_c" "$repo/app/templates/posix/emscripten.conf" \
+  >"$root/forward.log" 2>&1 &
+forward_pid=$!
+# The game's files as the guide's commands make them (its sh blocks outside
+# the part on the repository), in a Windows user's folder.
+home_win="$root_win\\Users\\Jürgen"
+mkdir -p "$(unix_path "$home_win")"
+python3 - "$repo/docs/html5_guide.md" "$root/guide_project.sh" <<'PY' || fail "no project commands in the guide"
+import re, sys
+text = re.sub(r"<!-- repository -->.*<!-- /repository -->", "", open(sys.argv[1]).read(), flags=re.S)
+blocks = re.findall(r"^```sh\n(.*?)^```$", text, flags=re.S | re.M)
+if not blocks:
+    sys.exit("no ```sh block")
+open(sys.argv[2], "w").write("set -eu\n" + "".join(blocks))
+PY
+HOME=$(unix_path "$home_win") bash "$root/guide_project.sh" || fail "the guide's project commands failed"
+game_win="$home_win\\games\\Dragon"
+[ -f "$(unix_path "$game_win\\Dragon.app\\main.cpp")" ] || fail "the guide's commands made no Dragon.app\\main.cpp"
+rm -f "$record"
+RUN_EMSDK="$real_sdk_win" FAKE_EMXX_FORWARD="$spool_win" ZBX_KIT="$kit_win" ZBX_GAME="$game_win" \
+  run_kit_line "$root/game" 'call "%ZBX_KIT%\build_html5.bat" "%ZBX_GAME%"'
+[ "$status" -eq 0 ] || { cat "$root/game.txt" "$spool/em++.log" >&2; fail "the guide's game: build_html5.bat ended with $status"; }
+game_dist=$(unix_path "$game_win\\distribute\\HTML5")
+for file in Dragon.html Dragon.js Dragon.wasm Dragon.data; do
+  [ -s "$game_dist/$file" ] || { cat "$root/game.txt" "$spool/em++.log" >&2; fail "the game's distribution lacks $file"; }
+done
+E2E_SCRATCH="$root/e2e"
+mkdir -p "$E2E_SCRATCH/profile"
+e2e_serve "$game_dist" || fail "no server for the game"
+python3 "$here/../e2e/lib/guide_game.py" "http://127.0.0.1:$E2E_PORT/Dragon.html" "$E2E_SCRATCH/profile" ||
+  fail "the guide's game, built with the Windows kit, in the page"
+kill "$E2E_SERVER_PID" 2>/dev/null
+wait "$E2E_SERVER_PID" 2>/dev/null
+E2E_SERVER_PID=""
+echo "the guide's game: built by the Windows kit's command alone with the real em++, answers while its loop runs, takes a key"
 
 # --- a compile that fails: its status, nothing distributed -------------------------
 rm -rf "$(unix_path "$project_win\\distribute")" "$record"
