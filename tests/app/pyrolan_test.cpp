@@ -347,6 +347,25 @@ TEST(PyrolanBuild, ScriptLineQuotesForTheInterpreter) {
             driver_call() + expected + "-o Game.html main.cpp --preload-file \"Media\"");
 }
 
+// Debian's emscripten needs Debian's Node.js modules: pyrolan points NODE_PATH
+// at them when it is unset and they are there, and keeps a value of the user's.
+TEST(PyrolanBuild, NodePathNamesTheSystemsModulesWhenUnset) {
+  const bool debian_modules = !on_windows() && fs::is_directory("/usr/share/nodejs/acorn");
+  Sandbox box;
+  box.env.push_back({"NODE_PATH", ""});
+  box.run(standard_args);
+  std::string seen = recorded_one(box.record_lines(), "NODE_PATH");
+  if (debian_modules) {
+    EXPECT_EQ(seen, "/usr/share/nodejs");
+  } else {
+    EXPECT_TRUE(seen == "" || seen == "(unset)") << seen;
+  }
+  Sandbox own;
+  own.env.push_back({"NODE_PATH", "/home/me/node_modules"});
+  own.run(standard_args);
+  EXPECT_EQ(recorded_one(own.record_lines(), "NODE_PATH"), "/home/me/node_modules");
+}
+
 TEST(PyrolanBuild, TwoBlanksInARowGiveAnEmptyArgument) {
   Sandbox box;
   box.run({"-O2", "", "-o", "output.html", "main.cpp"});

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   if (record_path != nullptr && *record_path != 0) {
     std::ofstream record(record_path, std::ios::binary | std::ios::app);
     for (int i = 1; i < argc; ++i) record << "arg=" << argv[i] << "\n";
-    for (const char* name : {"EMSDK", "EM_CONFIG", "ZBX_JS_ROOT", "FAKE_EMSDK_ENV"}) {
+    for (const char* name : {"EMSDK", "EM_CONFIG", "ZBX_JS_ROOT", "FAKE_EMSDK_ENV", "NODE_PATH"}) {
       record << name << "=" << variable(name) << "\n";
     }
     record << "cwd=" << std::filesystem::current_path().generic_string() << "\n";
