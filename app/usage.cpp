@@ -64,7 +64,8 @@ RtString usage_text() {
       "The page lands in <PROJECT_PATH>/distribute/HTML5 as <PROJECT_NAME>.html, with\n"
       "its .js, .wasm and .data files beside it (-o output.html names it after the\n"
       "project). Exit status: 0 when the page was built and distributed, em++'s own\n"
-      "when it failed, 1 for every other failure, 2 without arguments.\n";
+      "when it failed, 1 for every other failure, 2 without arguments or with one\n"
+      "unknown option alone.\n";
   // clang-format on
   return RtString(text.c_str());
 }
