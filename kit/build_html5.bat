@@ -59,7 +59,7 @@ set "version_file=%sdk%\upstream\emscripten\emscripten-version.txt"
 if exist "%version_file%" set /p sdk_version=<"%version_file%"
 if defined sdk_version set "sdk_version=%sdk_version:"=%"
 if defined sdk_version set "sdk_version=%sdk_version: =%"
-if not defined sdk_version set "sdk_version=of unknown version"
+if not defined sdk_version set "sdk_version=unknown (it has no upstream\emscripten\emscripten-version.txt)"
 if "%sdk_version%"=="%zbx_emscripten%" goto sdk_ok
 if "%ZBX_ANY_EMSCRIPTEN%"=="1" goto sdk_other
 goto wrong_sdk
@@ -121,11 +121,11 @@ echo build_html5: the HTML5 build failed (pyrolan's status %status%, see above) 
 exit /b %status%
 
 :no_sdk
->&2 echo build_html5: no Emscripten SDK in "%sdk%". Install the Emscripten SDK %zbx_emscripten%, the version this kit's web runtime was compiled with (https://emscripten.org/docs/getting_started/downloads.html: emsdk install %zbx_emscripten%, then emsdk activate %zbx_emscripten%), and set EMSDK to its folder, for example: set EMSDK=C:\emsdk 1>&2
+>&2 echo build_html5: no Emscripten SDK in "%sdk%". Install the Emscripten SDK %zbx_emscripten%, the version this kit's web runtime was compiled with (https://emscripten.org/docs/getting_started/downloads.html: emsdk install %zbx_emscripten%, then emsdk activate %zbx_emscripten%), and set EMSDK to its folder, for example: set EMSDK=C:\emsdk
 exit /b 1
 
 :wrong_sdk
->&2 echo build_html5: the Emscripten SDK in "%sdk%" is version %sdk_version%, but this kit's web runtime was compiled with Emscripten %zbx_emscripten%, and another version may not link it. Install %zbx_emscripten% (emsdk install %zbx_emscripten%, then emsdk activate %zbx_emscripten%), or set ZBX_ANY_EMSCRIPTEN=1 to try this one anyway. 1>&2
+>&2 echo build_html5: the Emscripten SDK in "%sdk%" is version %sdk_version%, but this kit's web runtime was compiled with Emscripten %zbx_emscripten%, and another version may not link it. Install %zbx_emscripten% (emsdk install %zbx_emscripten%, then emsdk activate %zbx_emscripten%), or set ZBX_ANY_EMSCRIPTEN=1 to try this one anyway.
 exit /b 1
 
 :no_project

@@ -68,11 +68,12 @@ if [ -f "$version_file" ]; then
 else
   sdk_version=$("$emxx" --version 2>/dev/null | sed -n '1s/.*) \([0-9][0-9.]*\).*/\1/p')
 fi
+sdk_version=${sdk_version:-of unknown version}
 if [ "$sdk_version" != "$kit_version" ]; then
   if [ "${ZBX_ANY_EMSCRIPTEN:-}" = 1 ]; then
-    say "Emscripten ${sdk_version:-of unknown version} instead of $kit_version (ZBX_ANY_EMSCRIPTEN=1)"
+    say "Emscripten $sdk_version instead of $kit_version (ZBX_ANY_EMSCRIPTEN=1)"
   else
-    echo "build_html5: $emxx is Emscripten ${sdk_version:-of unknown version}, but this kit's web runtime was compiled with Emscripten $kit_version, and another version may not link it. Install Emscripten $kit_version, or set ZBX_ANY_EMSCRIPTEN=1 to try ${sdk_version:-this one} anyway." >&2
+    echo "build_html5: $emxx is Emscripten $sdk_version, but this kit's web runtime was compiled with Emscripten $kit_version, and another version may not link it. Install Emscripten $kit_version, or set ZBX_ANY_EMSCRIPTEN=1 to try this one anyway." >&2
     exit 1
   fi
 fi
