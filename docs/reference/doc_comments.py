@@ -115,7 +115,7 @@ def filtered(lines):
                 group_ended = k if group else -1
             continue
         if RULE.match(line):
-            # A rule's title documents the declarations right under it that
+            # A rule's title documents the declarations of its section that
             # have no comment of their own ("// --- returns the int 0 ---").
             title = escaped(line.strip().strip("/").strip().strip("-").strip())
             k = i + 1
