@@ -7,7 +7,7 @@ The stand-in driver (tests/app/programs/fake_emxx.cpp with FAKE_EMXX_FORWARD)
 writes request.txt into SPOOL_FOLDER: its working folder (cwd=, UTF-8) and
 its arguments (arg=, in the system's ANSI code page, 1252 here). Each
 request runs Debian's em++ with the Windows paths turned into this system's
-(C:\\ is WINE_DRIVE_C), in the request's folder; the exit code goes to
+(C:\\ is WINE_DRIVE_C, Z:\\ the root), in the request's folder; the exit code goes to
 done.txt. Runs until killed.
 """
 import os
@@ -20,6 +20,8 @@ def unix(text, drive_c):
     """Every C:\\ path in text as this system's path; backslashes become slashes."""
     for prefix in ("C:\\", "C:/", "c:\\", "c:/"):
         text = text.replace(prefix, drive_c.rstrip("/") + "/")
+    for prefix in ("Z:\\", "Z:/", "z:\\", "z:/"):  # Wine's drive for this system's root
+        text = text.replace(prefix, "/")
     return text.replace("\\", "/")
 
 

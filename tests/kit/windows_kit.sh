@@ -8,7 +8,8 @@
 # file's), the distribution; a project "Drachenhöhle" in "Spiele Ä & Co" built
 # with the kit unpacked below "Téléchargements"; an SDK of another version
 # refused (and taken when the user says so), no SDK at all; the guide's game
-# built with the kit's command alone and the real em++ (a stand-in SDK hands
+# built with the kit's command alone, the kit unpacked into an empty folder
+# outside the repository (on Wine's Z: drive), and the real em++ (a stand-in SDK hands
 # the call to Debian's em++ outside Wine, tests/kit/emxx_forward.py), its page
 # played in headless Chromium; a failed compile
 # and a missing .app folder; the kit's native runtime links a program built
@@ -43,6 +44,7 @@ forward_pid=""
 cleanup() {
   if [ -n "$forward_pid" ]; then kill "$forward_pid" 2>/dev/null; wait "$forward_pid" 2>/dev/null; fi
   e2e_cleanup
+  if [ -n "${outside:-}" ]; then rm -rf "$outside"; fi
   rm -rf "$root"
   if [ -n "$config" ]; then rm -f "$config"; fi
   if [ -n "$saved_config" ]; then mv "$saved_config" "$config"; fi
@@ -276,6 +278,15 @@ done
 echo "no SDK: one paragraph, status 1"
 
 # --- the guide's game, the real compiler: the page answers while its loop runs ---------
+# The kit unpacked anew into an empty folder outside the repository (Wine's Z: drive).
+outside=$(mktemp -d)
+case "$outside/" in "$repo"/*) fail "the folder $outside is inside the repository" ;; esac
+outside_kits="$outside/Téléchargements"
+mkdir -p "$outside_kits"
+[ -z "$(ls -A "$outside_kits")" ] || fail "$outside_kits is not empty"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$outside_kits" ||
+  fail "cannot unpack $zip into $outside_kits"
+outside_kit_win="Z:${outside_kits//\//\\}\\$kit_name"
 spool_win="$root_win\\spool"
 spool=$(unix_path "$spool_win")
 mkdir -p "$spool"
@@ -300,7 +311,7 @@ HOME=$(unix_path "$home_win") bash "$root/guide_project.sh" || fail "the guide's
 game_win="$home_win\\games\\Dragon"
 [ -f "$(unix_path "$game_win\\Dragon.app\\main.cpp")" ] || fail "the guide's commands made no Dragon.app\\main.cpp"
 rm -f "$record"
-RUN_EMSDK="$real_sdk_win" FAKE_EMXX_FORWARD="$spool_win" ZBX_KIT="$kit_win" ZBX_GAME="$game_win" \
+RUN_EMSDK="$real_sdk_win" FAKE_EMXX_FORWARD="$spool_win" ZBX_KIT="$outside_kit_win" ZBX_GAME="$game_win" \
   run_kit_line "$root/game" 'call "%ZBX_KIT%\build_html5.bat" "%ZBX_GAME%"'
 [ "$status" -eq 0 ] || { cat "$root/game.txt" "$spool/em++.log" >&2; fail "the guide's game: build_html5.bat ended with $status"; }
 game_dist=$(unix_path "$game_win\\distribute\\HTML5")
@@ -315,7 +326,8 @@ python3 "$here/../e2e/lib/guide_game.py" "http://127.0.0.1:$E2E_PORT/Dragon.html
 kill "$E2E_SERVER_PID" 2>/dev/null
 wait "$E2E_SERVER_PID" 2>/dev/null
 E2E_SERVER_PID=""
-echo "the guide's game: built by the Windows kit's command alone with the real em++, answers while its loop runs, takes a key"
+grep -qF "$outside_kits/$kit_name/lib/web/libzbx.a" "$spool/em++.log" || { cat "$spool/em++.log" >&2; fail "em++ did not link the kit unpacked outside"; }
+echo "the guide's game: built by the Windows kit's command alone (unpacked outside the repository) with the real em++, answers while its loop runs, takes a key"
 
 # --- a compile that fails: its status, nothing distributed -------------------------
 rm -rf "$(unix_path "$project_win\\distribute")" "$record"
