@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/app_settings.h"
 #include "app/app_values.h"
@@ -46,6 +48,14 @@ bool command_line_fits(const RtString& line) {
   return false;
 }
 
+// The usage text and the version are no builds: they end without the
+// build's closing "exit" line.
+[[noreturn]] void end_quietly(int status) {
+  runtime_release();
+  std::fflush(stdout);
+  std::exit(status);
+}
+
 // Usage and version requests; returns true when the command line was one.
 bool answered_about_itself(const RtString& line, int& status) {
   StringArray words;
@@ -63,6 +73,7 @@ bool answered_about_itself(const RtString& line, int& status) {
       status = 0;
       return true;
     case CommandKind::bare:
+    case CommandKind::option:
       print_text(usage_text().c_str());
       status = bare_status;
       return true;
@@ -107,7 +118,7 @@ int app_main() {
   RtString line;
   get_command_line(line);
   int status = failure_status;
-  if (answered_about_itself(line, status)) return finish(status);
+  if (answered_about_itself(line, status)) end_quietly(status);
   if (!command_line_fits(line)) return finish(failure_status);
   Project project;
   if (!find_project(project, launch_folder())) return finish(failure_status);

@@ -19,6 +19,8 @@ const char* compile_script_line_end();
 
 // The four lines that set the SDK up, without line ends, for sdk_folder (native form).
 //   win32: @echo off | set EMSDK=<sdk> | set PATH=%EMSDK%;%PATH% | call emsdk_env.bat >NUL
+//          (set EMSDK=%EMSDK%, the value pyrolan's environment hands over, when
+//          sdk_folder holds a byte beyond ASCII)
 //   posix: #!/bin/sh | EMSDK='<sdk>'; export EMSDK | PATH=... | [ -f ... ] && . ... >/dev/null
 void compile_script_prologue(const std::string& sdk_folder, std::string lines[4]);
 
@@ -32,6 +34,16 @@ const char* compiler_call();
 //   posix: in single quotes when it holds anything but A-Z a-z 0-9 - _ . / = : , + @ %;
 //          a single quote inside becomes '\''.
 std::string quote_script_argument(const std::string& argument);
+
+// Whether argument reaches the driver through the variable name instead of
+// the script's text, and how. win32: when it holds a byte beyond ASCII, since
+// pyrolan's arguments come in the system's ANSI code page and the command
+// interpreter reads the script in the console's (ö would turn into another
+// letter); value becomes what the variable holds (backslashes that end it
+// doubled, as in a quoted argument) and reference its place in the script,
+// "%name%" in double quotes. posix: never (the shell takes the bytes as they are).
+bool argument_by_variable(const std::string& argument, const std::string& name, std::string& value,
+                          std::string& reference);
 
 // The command line that runs the script at script_path (native form).
 //   win32: the path (in double quotes when it holds a blank). posix: exec /bin/sh and the quoted path.
@@ -50,6 +62,12 @@ const char* tool_file_name();
 //   win32: C:\Program Files\Emscripten. posix: the folder of the first executable
 //   em++ on PATH, else $HOME/emsdk.
 std::string default_sdk_folder();
+
+// Where the system's packages keep Node.js modules that the SDK's JavaScript
+// tools need but Node.js does not search by itself, for NODE_PATH when it is
+// unset: posix "/usr/share/nodejs" (Debian's emscripten), win32 "" (the SDK
+// brings its own).
+const char* system_node_modules_folder();
 
 // --- paths and texts ---------------------------------------------------------------
 

@@ -35,8 +35,16 @@ void rewrite_output_name(StringArray& arguments, CompileRequest& request) {
 void join_for_script(RtString& out, StringArray& arguments) {
   out.assign_text(compiler_call());
   for (std::int32_t k = 0; k < arguments.size1; ++k) {
-    std::string quoted = quote_script_argument(element(arguments, k).c_str());
-    out.append_text(quoted.c_str());
+    std::string argument = element(arguments, k).c_str();
+    std::string name = "ZBX_ARG_" + std::to_string(k + 1);
+    std::string value;
+    std::string reference;
+    if (argument_by_variable(argument, name, value, reference)) {
+      set_variable(name.c_str(), RtString(value.c_str()));  // the script inherits it
+      out.append_text(reference.c_str());
+    } else {
+      out.append_text(quote_script_argument(argument).c_str());
+    }
     out.append_char(' ');
   }
 }

@@ -45,6 +45,14 @@ void show_missing_sdk_banner(const RtString& sdk_folder) {
   print_text("-----------------------------------------\n\n");
 }
 
+// Debian's emscripten runs tools that need Debian's Node.js modules (acorn);
+// without NODE_PATH they stop with a stack trace.
+void point_node_at_system_modules() {
+  RtString folder(system_node_modules_folder());
+  if (folder.empty() || !variable("NODE_PATH").empty()) return;
+  if (dir_exists(folder + "/acorn")) set_variable("NODE_PATH", folder);
+}
+
 }  // namespace
 
 bool needs_32_bit_warning(bool process_is_64_bit, const RtString& wow64_architecture) {
@@ -83,6 +91,7 @@ void prepare_toolchain(Toolchain& out) {
   choose_sdk_folder(out);
   if (!dir_exists(out.sdk_folder)) show_missing_sdk_banner(out.sdk_folder);
   set_variable("EM_CONFIG", out.config_file);
+  point_node_at_system_modules();
 }
 
 }  // namespace zbx::app

@@ -35,7 +35,9 @@ void print_32_bit_warning();
 // needs_32_bit_warning says so, ZBX_JS_ROOT (the parent in
 // native form), the first-start texts and the template copy when the
 // configuration file is missing, EMSDK defaulted, the banner when the SDK
-// folder is not a directory, EM_CONFIG. Fills out.
+// folder is not a directory, EM_CONFIG, and NODE_PATH when it is unset and
+// the system keeps the SDK's Node.js modules (system_node_modules_folder).
+// Fills out.
 void prepare_toolchain(Toolchain& out);
 
 }  // namespace zbx::app

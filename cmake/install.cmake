@@ -19,6 +19,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/runtime/platform/native_handle.h ${PROJECT_S
         DESTINATION include/runtime/platform)
 # The page a program's HTML5 build is shown in (em++ --shell-file).
 install(FILES ${PROJECT_SOURCE_DIR}/share/zembrix_page.html DESTINATION ${CMAKE_INSTALL_DATADIR}/zbx)
+# The web build says how a program links it: the flags file the build
+# commands read (cmake/html5_flags.txt.in).
+if(EMSCRIPTEN)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/html5_flags.txt.in ${PROJECT_BINARY_DIR}/html5_flags.txt @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/html5_flags.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/zbx)
+endif()
 install(EXPORT zbxTargets NAMESPACE zbx:: DESTINATION ${ZBX_INSTALL_LIBDIR}/cmake/zbx)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zbxConfig.cmake.in
   ${PROJECT_BINARY_DIR}/zbxConfig.cmake

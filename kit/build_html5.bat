@@ -4,13 +4,17 @@ rem   build_html5.bat PROJECT_FOLDER [NAME]
 rem PROJECT_FOLDER holds NAME.app\ (NAME defaults to the folder's name) with the
 rem program's .cpp files and its Media\ folder. The page lands in
 rem PROJECT_FOLDER\distribute\HTML5\NAME.html. Steps:
-rem   1. Emscripten: EMSDK names its folder (default C:\Program Files\Emscripten),
-rem   2. run the kit's pyrolan: every .cpp of NAME.app, the kit's web runtime
-rem      (lib\web\libzbx.a) and headers, the Zembrix page,
-rem   3. say where the page is and how to serve it.
+rem   1. Emscripten: EMSDK names its folder (default C:\Program Files\Emscripten);
+rem      its version must be the one the kit's web runtime was compiled with,
+rem   2. run the kit's pyrolan: every .cpp of NAME.app with the flags of
+rem      share\zbx\html5_flags.txt (the kit's web runtime and headers, the
+rem      Zembrix page, Asyncify),
+rem   3. say where the page is and how to serve it (serve_html5.bat).
 rem Nothing else is needed: no CMake, no compiler of this machine.
-rem Environment (optional): ZBX_CXXFLAGS, the compiler flags (default -O2 -std=c++17).
-rem Exits with pyrolan's status: 0 only when the page was built and distributed.
+rem Environment (optional): ZBX_CXXFLAGS, more compiler flags after the kit's;
+rem ZBX_ANY_EMSCRIPTEN=1 builds with another Emscripten version than the kit's.
+rem Exits with pyrolan's status: 0 only when the page was built and distributed;
+rem 1 when Emscripten is missing or another version.
 rem
 rem Paths go in quotes everywhere (blanks, "&") and outside of ( ) blocks (a
 rem ")" in a path would end the block).
@@ -33,14 +37,35 @@ set "app=%project%\%name%.app"
 if not exist "%app%\" goto no_app
 
 set "pyrolan=%kit%\bin\pyrolan.exe"
-set "library=%kit%\lib\web\libzbx.a"
-set "page=%kit%\share\zbx\zembrix_page.html"
+set "flags_file=%kit%\share\zbx\html5_flags.txt"
+if not exist "%flags_file%" set "missing=%flags_file%"
+if not exist "%flags_file%" goto incomplete
+rem The flags file's settings as zbx_KEY (emscripten, flags, include, library, page).
+for /f "usebackq eol=# tokens=1,* delims==" %%A in ("%flags_file%") do set "zbx_%%A=%%B"
+set "library=%kit%\%zbx_library:/=\%"
+set "page=%kit%\%zbx_page:/=\%"
+set "include=%kit%\%zbx_include:/=\%"
 set "missing="
-for %%F in ("%pyrolan%" "%library%" "%page%" "%kit%\include\runtime\zbx.h") do if not exist "%%~F" set "missing=%%~F"
+for %%F in ("%pyrolan%" "%library%" "%page%" "%include%\runtime\zbx.h") do if not exist "%%~F" set "missing=%%~F"
 if defined missing goto incomplete
 
 rem --- 1. Emscripten ----------------------------------------------------------
-if not defined EMSDK echo == EMSDK is not set: pyrolan looks for Emscripten in "C:\Program Files\Emscripten"
+set "sdk=%EMSDK%"
+if not defined sdk set "sdk=C:\Program Files\Emscripten"
+if "%sdk:~-1%"=="\" set "sdk=%sdk:~0,-1%"
+if not exist "%sdk%\emsdk_env.bat" goto no_sdk
+set "sdk_version="
+set "version_file=%sdk%\upstream\emscripten\emscripten-version.txt"
+if exist "%version_file%" set /p sdk_version=<"%version_file%"
+if defined sdk_version set "sdk_version=%sdk_version:"=%"
+if defined sdk_version set "sdk_version=%sdk_version: =%"
+if not defined sdk_version set "sdk_version=unknown (it has no upstream\emscripten\emscripten-version.txt)"
+if "%sdk_version%"=="%zbx_emscripten%" goto sdk_ok
+if "%ZBX_ANY_EMSCRIPTEN%"=="1" goto sdk_other
+goto wrong_sdk
+:sdk_other
+echo == Emscripten %sdk_version% instead of %zbx_emscripten% (ZBX_ANY_EMSCRIPTEN=1)
+:sdk_ok
 
 rem --- 2. the HTML5 build ------------------------------------------------------
 rem Every .cpp below the .app folder, Media excluded. pyrolan runs em++ in the
@@ -51,20 +76,19 @@ set "count=0"
 call :length_of_app
 call :sources_in "%app%"
 if "%count%"=="0" goto no_sources
-if not defined ZBX_CXXFLAGS set "ZBX_CXXFLAGS=-O2 -std=c++17"
 
 echo == building "%name%" with pyrolan (%count% source files)
 set "PROJECT_PATH=%project%"
 set "PROJECT_NAME=%name%"
-"%pyrolan%" %ZBX_CXXFLAGS% -sMINIFY_HTML=0 -lidbfs.js "-I%kit%\include" --shell-file "%page%" -o output.html %sources% "%library%"
+set "EMSDK=%sdk%"
+"%pyrolan%" %zbx_flags% %ZBX_CXXFLAGS% "-I%include%" --shell-file "%page%" -o output.html %sources% "%library%"
 set "status=%errorlevel%"
 if not "%status%"=="0" goto failed
 
 rem --- 3. where it is ------------------------------------------------------------
 echo == the page: "%project%\distribute\HTML5\%name%.html"
-echo Serve it on this machine only and open it in a browser:
-echo   python -m http.server 8000 --bind 127.0.0.1 --directory "%project%\distribute\HTML5"
-echo   then open http://127.0.0.1:8000/%name%.html
+echo A page is opened from a web server, not as a file; serve it on this machine and open it:
+echo   "%kit%\serve_html5.bat" "%project%" "%name%"
 exit /b 0
 
 :sources_in
@@ -96,6 +120,14 @@ goto length_next
 echo build_html5: the HTML5 build failed (pyrolan's status %status%, see above) 1>&2
 exit /b %status%
 
+:no_sdk
+>&2 echo build_html5: no Emscripten SDK in "%sdk%". Install the Emscripten SDK %zbx_emscripten%, the version this kit's web runtime was compiled with (https://emscripten.org/docs/getting_started/downloads.html: emsdk install %zbx_emscripten%, then emsdk activate %zbx_emscripten%), and set EMSDK to its folder, for example: set EMSDK=C:\emsdk
+exit /b 1
+
+:wrong_sdk
+>&2 echo build_html5: the Emscripten SDK in "%sdk%" is version %sdk_version%, but this kit's web runtime was compiled with Emscripten %zbx_emscripten%, and another version may not link it. Install %zbx_emscripten% (emsdk install %zbx_emscripten%, then emsdk activate %zbx_emscripten%), or set ZBX_ANY_EMSCRIPTEN=1 to try this one anyway.
+exit /b 1
+
 :no_project
 echo build_html5: no such project folder: "%~1" 1>&2
 exit /b 1
@@ -126,6 +158,7 @@ echo   build_html5.bat PROJECT_FOLDER [NAME]
 echo PROJECT_FOLDER holds NAME.app\ (NAME defaults to the folder's name) with the
 echo program's .cpp files and its Media\ folder. The page lands in
 echo PROJECT_FOLDER\distribute\HTML5\NAME.html.
-echo EMSDK names the Emscripten folder (default C:\Program Files\Emscripten);
-echo ZBX_CXXFLAGS the compiler flags (default -O2 -std=c++17).
+echo EMSDK names the Emscripten SDK folder (default C:\Program Files\Emscripten);
+echo ZBX_CXXFLAGS more compiler flags; ZBX_ANY_EMSCRIPTEN=1 allows another
+echo Emscripten version than the kit's.
 goto :eof

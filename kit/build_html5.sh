@@ -4,20 +4,24 @@
 # PROJECT_FOLDER holds NAME.app/ (NAME defaults to the folder's name) with the
 # program's .cpp files and its Media/ folder. The page lands in
 # PROJECT_FOLDER/distribute/HTML5/NAME.html. Steps:
-#   1. install Emscripten when em++ is missing (Debian, Ubuntu: its package),
-#   2. run the kit's pyrolan: every .cpp of NAME.app, the kit's web runtime
-#      (lib/web/libzbx.a) and headers, the Zembrix page,
-#   3. say where the page is and how to serve it.
+#   1. find Emscripten (EMSDK, else em++ on PATH) and check that it is the
+#      version the kit's web runtime was compiled with,
+#   2. run the kit's pyrolan: every .cpp of NAME.app with the flags of
+#      share/zbx/html5_flags.txt (the kit's web runtime and headers, the
+#      Zembrix page, Asyncify),
+#   3. say where the page is and how to serve it (serve_html5.sh).
 # Nothing else is needed: no CMake, no compiler of this machine.
 #
 # Environment (optional):
-#   ZBX_CXXFLAGS   the compiler flags (default: -O2 -std=c++17)
-#   EMSDK          the Emscripten folder (default: the folder of em++ on PATH)
-# Exits with pyrolan's status: 0 only when the page was built and distributed.
+#   ZBX_CXXFLAGS        more compiler flags, after the kit's (-O0 -g: a debug build)
+#   EMSDK               the Emscripten SDK folder (default: the one of em++ on PATH)
+#   ZBX_ANY_EMSCRIPTEN  1: build with another Emscripten version than the kit's
+# Exits with pyrolan's status: 0 only when the page was built and distributed;
+# 1 when Emscripten is missing or another version.
 set -eu
 
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [ "$1" = -h ] || [ "$1" = --help ]; then
-  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
   [ $# -ge 1 ] && { [ "$1" = -h ] || [ "$1" = --help ]; } && exit 0
   exit 2
 fi
@@ -31,31 +35,47 @@ app="$project/$name.app"
 
 pyrolan="$kit/bin/pyrolan"
 [ -x "$pyrolan" ] || pyrolan="$kit/bin/pyrolan.exe"
-library="$kit/lib/web/libzbx.a"
-page="$kit/share/zbx/zembrix_page.html"
-for part in "$pyrolan" "$library" "$page" "$kit/include/runtime/zbx.h"; do
+flags_file="$kit/share/zbx/html5_flags.txt"
+[ -f "$flags_file" ] || { echo "build_html5: the kit is incomplete: $flags_file is missing (unpack it again)" >&2; exit 1; }
+# setting KEY: the value of KEY=... in the flags file.
+setting() { sed -n "s/^$1=//p" "$flags_file" | head -n 1; }
+kit_version=$(setting emscripten)
+library="$kit/$(setting library)"
+page="$kit/$(setting page)"
+include="$kit/$(setting include)"
+for part in "$pyrolan" "$library" "$page" "$include/runtime/zbx.h"; do
   [ -f "$part" ] || { echo "build_html5: the kit is incomplete: $part is missing (unpack it again)" >&2; exit 1; }
 done
 
 say() { printf '== %s\n' "$*"; }
 
 # --- 1. Emscripten ------------------------------------------------------------
-as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
-if [ -z "${EMSDK:-}" ] && ! command -v em++ >/dev/null 2>&1; then
-  if command -v apt-get >/dev/null 2>&1; then
-    say "installing: emscripten"
-    # No questions: the command also runs without a terminal (CI, no stdin).
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q emscripten </dev/null
+if [ -n "${EMSDK:-}" ] && [ -f "$EMSDK/emsdk_env.sh" ]; then
+  # shellcheck disable=SC1091
+  . "$EMSDK/emsdk_env.sh" >/dev/null 2>&1
+fi
+if [ -n "${EMSDK:-}" ]; then PATH="$EMSDK:$PATH"; fi
+emxx=$(command -v em++ || true)
+if [ -z "$emxx" ]; then
+  echo "build_html5: Emscripten is not installed (no em++${EMSDK:+ in EMSDK=$EMSDK} or on PATH). Install Emscripten $kit_version, the version this kit's web runtime was compiled with: on Debian or Ubuntu \`sudo apt-get install emscripten\`, elsewhere the SDK from https://emscripten.org/docs/getting_started/downloads.html (\`./emsdk install $kit_version && ./emsdk activate $kit_version\`), and set EMSDK to the SDK's folder (export EMSDK=\$HOME/emsdk)." >&2
+  exit 1
+fi
+# The version file lies beside the driver (Debian: /usr/share/emscripten,
+# the SDK: upstream/emscripten); else the driver says it.
+version_file="$(dirname "$(readlink -f "$emxx")")/emscripten-version.txt"
+if [ -f "$version_file" ]; then
+  sdk_version=$(tr -d '"\r\n ' <"$version_file")
+else
+  sdk_version=$("$emxx" --version 2>/dev/null | sed -n '1s/.*) \([0-9][0-9.]*\).*/\1/p')
+fi
+sdk_version=${sdk_version:-of unknown version}
+if [ "$sdk_version" != "$kit_version" ]; then
+  if [ "${ZBX_ANY_EMSCRIPTEN:-}" = 1 ]; then
+    say "Emscripten $sdk_version instead of $kit_version (ZBX_ANY_EMSCRIPTEN=1)"
   else
-    echo "build_html5: em++ is not on PATH: install Emscripten or set EMSDK to its folder" >&2
+    echo "build_html5: $emxx is Emscripten $sdk_version, but this kit's web runtime was compiled with Emscripten $kit_version, and another version may not link it. Install Emscripten $kit_version, or set ZBX_ANY_EMSCRIPTEN=1 to try this one anyway." >&2
     exit 1
   fi
-fi
-# Debian's emscripten runs JavaScript tools that need Debian's node modules;
-# Node.js does not look there on its own.
-if [ -z "${NODE_PATH:-}" ] && [ -d /usr/share/nodejs ]; then
-  export NODE_PATH=/usr/share/nodejs
 fi
 
 # --- 2. the HTML5 build -----------------------------------------------------------
@@ -67,12 +87,11 @@ done < <(find "$app" -name Media -prune -o -name '*.cpp' -type f -print0 | sort 
 [ ${#sources[@]} -gt 0 ] || { echo "build_html5: no .cpp file in $app" >&2; exit 1; }
 
 say "building $name with pyrolan (${#sources[@]} source files)"
-# shellcheck disable=SC2086
-flags=(${ZBX_CXXFLAGS:--O2 -std=c++17})
+# shellcheck disable=SC2206
+flags=($(setting flags) ${ZBX_CXXFLAGS:-})
 status=0
-# -lidbfs.js: the browser's storage keeps the program's saves (APPDATA, DOCUMENTS).
-PROJECT_PATH="$project" PROJECT_NAME="$name" "$pyrolan" "${flags[@]}" -sMINIFY_HTML=0 -lidbfs.js \
-  -I"$kit/include" --shell-file "$page" -o output.html "${sources[@]}" "$library" || status=$?
+PROJECT_PATH="$project" PROJECT_NAME="$name" "$pyrolan" "${flags[@]}" \
+  -I"$include" --shell-file "$page" -o output.html "${sources[@]}" "$library" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "build_html5: the HTML5 build failed (pyrolan's status $status, see above)" >&2
   exit "$status"
@@ -81,6 +100,5 @@ fi
 # --- 3. where it is ---------------------------------------------------------------
 dist="$project/distribute/HTML5"
 say "the page: $dist/$name.html"
-echo "Serve it on this machine only and open it in a browser:"
-printf '  python3 -m http.server 8000 --bind 127.0.0.1 --directory %q\n' "$dist"
-echo "  then open http://127.0.0.1:8000/$name.html"
+echo "A page is opened from a web server, not as a file; serve it on this machine and open it:"
+printf '  bash %q %q %q\n' "$kit/serve_html5.sh" "$project" "$name"

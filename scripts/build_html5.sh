@@ -13,12 +13,13 @@
 # Environment (optional):
 #   ZBX_BUILD_DIR  where the two builds go (default: build/ of this repository,
 #                  as build/native and build/web)
-#   ZBX_CXXFLAGS   the compiler flags (default: -O2 -std=c++17)
+#   ZBX_CXXFLAGS   more compiler flags, after those of the web runtime's
+#                  share/zbx/html5_flags.txt (-O0 -g: a debug build)
 # Exits with pyrolan's status: 0 only when the page was built and distributed.
 set -eu
 
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [ "$1" = -h ] || [ "$1" = --help ]; then
-  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
   [ $# -ge 1 ] && { [ "$1" = -h ] || [ "$1" = --help ]; } && exit 0
   exit 2
 fi
@@ -90,8 +91,13 @@ if [ ! -f "$web/build.ninja" ]; then
 fi
 EM_CONFIG="${EM_CONFIG:-$repo/app/templates/posix/emscripten.conf}" quietly "$build/web.log" cmake --build "$web"
 quietly "$build/web.log" cmake --install "$web" --prefix "$install"
-library=$(find "$install" -name libzbx.a | head -n 1)
-page="$install/share/zbx/zembrix_page.html"
+# The flags every page is linked with, from the web runtime's own flags file:
+# the one the release kit's commands read as well.
+flags_file="$install/share/zbx/html5_flags.txt"
+setting() { sed -n "s/^$1=//p" "$flags_file" | head -n 1; }
+library="$install/$(setting library)"
+page="$install/$(setting page)"
+include="$install/$(setting include)"
 
 # --- 4. the HTML5 build -----------------------------------------------------------
 # pyrolan runs em++ in the .app folder, so the sources are named from there.
@@ -102,15 +108,11 @@ done < <(find "$app" -name Media -prune -o -name '*.cpp' -type f -print0 | sort 
 [ ${#sources[@]} -gt 0 ] || { echo "build_html5: no .cpp file in $app" >&2; exit 1; }
 
 say "building $name with pyrolan (${#sources[@]} source files)"
-# shellcheck disable=SC2086
-flags=(${ZBX_CXXFLAGS:--O2 -std=c++17})
+# shellcheck disable=SC2206
+flags=($(setting flags) ${ZBX_CXXFLAGS:-})
 status=0
-# Asyncify lets the program's waits hand the page back to the browser, so it
-# repaints, shows each line and takes keys while the program runs.
-# -lidbfs.js: the browser's storage keeps the program's saves (APPDATA, DOCUMENTS).
-PROJECT_PATH="$project" PROJECT_NAME="$name" "$pyrolan" "${flags[@]}" -sMINIFY_HTML=0 \
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -lidbfs.js \
-  -I"$install/include" --shell-file "$page" -o output.html "${sources[@]}" "$library" || status=$?
+PROJECT_PATH="$project" PROJECT_NAME="$name" "$pyrolan" "${flags[@]}" \
+  -I"$include" --shell-file "$page" -o output.html "${sources[@]}" "$library" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "build_html5: the HTML5 build failed (pyrolan's status $status, see above)" >&2
   exit "$status"
@@ -119,6 +121,5 @@ fi
 # --- 5. where it is ---------------------------------------------------------------
 dist="$project/distribute/HTML5"
 say "the page: $dist/$name.html"
-echo "Serve it on this machine only and open it in a browser:"
-printf '  python3 -m http.server 8000 --bind 127.0.0.1 --directory %q\n' "$dist"
-echo "  then open http://127.0.0.1:8000/$name.html"
+echo "A page is opened from a web server, not as a file; serve it on this machine and open it:"
+printf '  bash %q %q %q\n' "$repo/scripts/serve_html5.sh" "$project" "$name"

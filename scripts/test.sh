@@ -2,6 +2,8 @@
 # The project's test command. On a fresh Debian machine (as root) it installs
 # what is missing, then builds and tests everything:
 #   format              every C++ file laid out as .clang-format says
+#   reference           the reference of the runtime's calls (Doxygen, build/reference;
+#                       a warning, such as a public call without a description, fails it)
 #   linux, linux-asan   build, all tests
 #   linux-tsan          build with ThreadSanitizer, all tests
 #   kit                 the release kit: the runtime built for the web (build/web-runtime),
@@ -71,7 +73,7 @@ skip_note() { summary+=("$(printf 'skipped %-24s %s' "$1" "$2")"); }
 # nginx, openssl: the TLS proxy and its test certificate in the secure-WebSocket page test.
 # liblz4-dev, libzstd-dev, pkg-config: the codec benchmark's anchors (never linked into the runtime).
 packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev liblz4-dev libzstd-dev pkg-config
-  clang clang-format libclang-rt-dev g++-mingw-w64-x86-64 wine64 emscripten chromium tmux nginx openssl)
+  clang clang-format libclang-rt-dev g++-mingw-w64-x86-64 wine64 emscripten chromium tmux nginx openssl doxygen)
 
 install_missing() {
   local missing=()
@@ -100,7 +102,8 @@ install_missing() {
 web_runtime=$build/web-runtime
 
 configure_and_build() {  # preset
-  cmake --preset "$1" -B "$build/$1" -DZBX_WERROR=ON "-DZBX_WEB_RUNTIME_BUILD=$web_runtime" &&
+  cmake --preset "$1" -B "$build/$1" -DZBX_WERROR=ON "-DZBX_WEB_RUNTIME_BUILD=$web_runtime" \
+    "-DZBX_REFERENCE_DIR=$build/reference/html" &&
     cmake --build "$build/$1" -j "$jobs"
 }
 
@@ -322,7 +325,8 @@ print("\n".join(sorted(names)))
 wanted = [pyrolan, "bin/emscripten.conf", "lib/web/libzbx.a", "lib/libzbx.a", "lib/cmake/zbx/zbxConfig.cmake",
           "include/runtime/zbx.h", "share/zbx/zembrix_page.html", "docs/html5_guide.md", "README.md",
           "examples/hello/hello.app/main.cpp", "examples/hello/hello.app/Media/greeting.txt",
-          "build_html5.bat", "build_html5.sh"]
+          "build_html5.bat", "build_html5.sh", "serve_html5.bat", "serve_html5.sh", "bin/serve_html5.py",
+          "share/zbx/html5_flags.txt", "docs/web_platform.md"]
 missing = [w for w in wanted if top + "/" + w not in names]
 if missing:
     sys.exit("missing from %s: %s" % (os.path.basename(path), ", ".join(missing)))
@@ -354,6 +358,11 @@ run_e2e() {
 step packages install_missing || { echo "cannot install the packages"; exit 1; }
 
 if skipped format; then skip_note format "ZBX_SKIP"; else step format bash "$repo/scripts/check_format.sh"; fi
+if skipped reference; then
+  skip_note reference "ZBX_SKIP"
+else
+  step reference bash "$repo/tests/kit/reference.sh" "$build/reference"
+fi
 
 # A sanitizer report fails the test that caused it, with a stack trace.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

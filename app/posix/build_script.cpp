@@ -60,6 +60,10 @@ std::string quote_script_argument(const std::string& argument) {
   return argument;  // also the empty argument: it shows as an extra blank
 }
 
+bool argument_by_variable(const std::string&, const std::string&, std::string&, std::string&) {
+  return false;
+}
+
 // exec: the shell that runs the command becomes the script's shell instead
 // of starting one more process and waiting for it.
 std::string script_run_command(const std::string& script_path) {
@@ -67,6 +71,8 @@ std::string script_run_command(const std::string& script_path) {
 }
 
 const char* tool_file_name() { return "pyrolan"; }
+
+const char* system_node_modules_folder() { return "/usr/share/nodejs"; }
 
 std::string default_sdk_folder() {
   std::string rest = variable("PATH").c_str();

@@ -4,13 +4,24 @@
 
 namespace zbx::app {
 
+namespace {
+
+bool is_ascii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 const char* compile_script_name() { return "compile_html5.bat"; }
 
 const char* compile_script_line_end() { return "\r\n"; }
 
 void compile_script_prologue(const std::string& sdk_folder, std::string lines[4]) {
   lines[0] = "@echo off";
-  lines[1] = "set EMSDK=" + sdk_folder;
+  lines[1] = "set EMSDK=" + (is_ascii(sdk_folder) ? sdk_folder : std::string("%EMSDK%"));
   lines[2] = "set PATH=%EMSDK%;%PATH%";
   lines[3] = "call emsdk_env.bat >NUL";
 }
@@ -37,12 +48,24 @@ std::string quote_script_argument(const std::string& argument) {
   return out;
 }
 
+bool argument_by_variable(const std::string& argument, const std::string& name, std::string& value,
+                          std::string& reference) {
+  if (is_ascii(argument)) return false;
+  std::size_t kept = argument.find_last_not_of('\\');
+  std::size_t trailing = kept == std::string::npos ? argument.size() : argument.size() - kept - 1;
+  value = argument + std::string(trailing, '\\');
+  reference = "\"%" + name + "%\"";
+  return true;
+}
+
 std::string script_run_command(const std::string& script_path) {
   if (script_path.find(' ') == std::string::npos) return script_path;
   return "\"" + script_path + "\"";
 }
 
 const char* tool_file_name() { return "pyrolan.exe"; }
+
+const char* system_node_modules_folder() { return ""; }
 
 std::string default_sdk_folder() { return "C:\\Program Files\\Emscripten"; }
 

@@ -63,6 +63,7 @@ template <typename T>
 void release_array(RtArray<T>& array) noexcept;
 // The string kind: its elements are constructed values (see below).
 void copy_array(RtArray<RtString>& target, const RtArray<RtString>& source);
+// Destroys the strings, then frees the storage: the array is left without one.
 void release_array(RtArray<RtString>& array) noexcept;
 
 // --- the value -----------------------------------------------------------------
@@ -90,6 +91,7 @@ struct RtArray {
   }
   // Takes the storage; other is left without storage.
   RtArray(RtArray&& other) noexcept { swap(other); }
+  // Copies other's dimensions and elements (the string kind: copies of the values).
   RtArray& operator=(const RtArray& other) {
     if (this == &other) return *this;
     if (other.data == nullptr) {
@@ -99,6 +101,7 @@ struct RtArray {
     }
     return *this;
   }
+  // Takes other's storage, releasing this one's; other is left without storage.
   RtArray& operator=(RtArray&& other) noexcept {
     if (this != &other) {
       release_array(*this);
@@ -108,6 +111,7 @@ struct RtArray {
   }
   ~RtArray() { release_array(*this); }
 
+  // Exchanges the two arrays' storage and dimensions.
   void swap(RtArray& other) noexcept {
     std::swap(data, other.data);
     std::swap(stride1, other.stride1);

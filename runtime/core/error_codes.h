@@ -10,6 +10,7 @@
 
 namespace zbx {
 
+// The runtime's error codes (the list below), as error_code() holds them.
 enum ErrorCode : int {
   kErrorNone = 0,             // "success": the cleared state, never raised
   kErrorNoSuchFile = 3,       // "no such file": a file that cannot be opened, read or written,

@@ -17,6 +17,7 @@ namespace zbx {
 // A routine that may be called by name: no arguments, no result.
 using Routine = void (*)();
 
+// One row of a program's routine table: the routine and its name.
 struct RoutineEntry {
   Routine routine;   // null ends the table
   const char* name;  // the exact name it is called by (case-sensitive)

@@ -30,6 +30,7 @@ struct ErrorFields {
   std::int32_t error_code = 0;    // code of the last raised error; 0 = success
   std::int32_t error_line = 0;    // current_line when the last error was raised
   std::int32_t current_line = 0;  // recorded by debug-compiled program code
+  // a tag debug-compiled program code records beside current_line
   std::int32_t debug_tag = 0;
 };
 
@@ -39,7 +40,9 @@ struct ClockFields {
   double counter_frequency = 0;     // counts per second of the high-resolution counter
   double timer_base = 0;            // first reading in milliseconds; 0 = none taken yet
   double start_time = 0;            // stamps stored at start-up
+  // the latest stamp a program took
   double last_stamp = 0;
+  // the stamp before it
   double previous_stamp = 0;
 };
 
@@ -47,6 +50,7 @@ struct ClockFields {
 struct ConsoleFields {
   platform::WindowHandle console_window = nullptr;  // found at start-up; none on posix
   unsigned saved_input_code_page = 0;               // captured at start-up, restored at the end
+  // the same for the output
   unsigned saved_output_code_page = 0;
 };
 
@@ -63,12 +67,18 @@ struct ProcessFields {
 };
 
 struct RuntimeState {
+  // the entry's fields
   ProgramFields program;
+  // the error state
   ErrorFields error;
+  // the clock
   ClockFields clock;
   IsaacContext random;  // the ISAAC generator (core/random)
+  // the console as start-up found it
   ConsoleFields console;
+  // the run's end
   LifecycleFields lifecycle;
+  // starting other programs
   ProcessFields process;
 };
 

@@ -16,8 +16,11 @@
 
 namespace zbx {
 
+// The codec's window: a match reaches back at most this many bytes.
 constexpr std::size_t kCodecWindowSize = 2048;
+// The match finder's hash buckets.
 constexpr std::size_t kCodecBuckets = 4096;
+// Positions kept per bucket.
 constexpr std::size_t kCodecBucketDepth = 16;
 
 // The working state of both directions; a local object of whoever packs or unpacks.

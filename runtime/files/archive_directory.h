@@ -69,6 +69,7 @@ inline bool entry_name_matches(const DirectoryEntry& entry, const char* wanted,
 struct ArchiveEntry {
   std::string name;              // file name only, 1 to 255 bytes (longer ones are cut)
   std::int32_t data_offset = 0;  // from the origin the trailer's D gives
+  // the entry's bytes in the archive
   std::int32_t packed_size = 0;
 };
 

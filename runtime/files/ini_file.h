@@ -39,17 +39,20 @@
 
 namespace zbx {
 
+// One key and its value.
 struct IniEntry {
   RtString key;    // stored in a block of exactly its length + 1
   RtString value;  // never empty
 };
 
+// One section: its name and its entries.
 struct IniSection {
   RtString name;  // as written in the file; may be empty
   std::vector<IniEntry>
       entries;  // file order, then order of addition; a deletion moves the last into the gap
 };
 
+// The INI file in memory: its sections, the file it came from and whether it changed.
 struct IniFile {
   std::vector<IniSection>
       sections;          // file order, then order of creation; a deletion moves the last into the gap

@@ -27,6 +27,7 @@ constexpr std::size_t kArchiveNameSize = 1040;
 // Longest archive or temporary path a slot keeps.
 constexpr std::size_t kArchivePathMax = 1023;
 
+// One media archive slot: the file holding the archive and what its last lookup unpacked.
 struct ArchiveSlot {
   bool enabled = true;                       // off once the archive proved missing or invalid
   std::string archive_path;                  // the file holding the archive (the executable)

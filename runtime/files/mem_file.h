@@ -25,6 +25,7 @@ namespace zbx {
 // Room for a MemFile name with its terminator.
 constexpr std::size_t kMemFileNameSize = 48;
 
+// The bytes a memory file reads, shared by every file opened on its name.
 class MemBlock {
  public:
   // A new living block holding bytes (taken over). Blocks of 4 GiB or more
@@ -35,7 +36,9 @@ class MemBlock {
   MemBlock(const MemBlock&) = delete;
   MemBlock& operator=(const MemBlock&) = delete;
 
+  // The block's bytes.
   const unsigned char* data() const noexcept { return bytes_.data(); }
+  // The block's size in bytes.
   std::int64_t size() const noexcept { return static_cast<std::int64_t>(bytes_.size()); }
 
  private:

@@ -38,6 +38,7 @@ struct RtFile {
   RtFile& operator=(const RtFile&) = delete;
   ~RtFile() { close(); }
 
+  // Whether the file is open, natively or in memory.
   bool is_open() const noexcept { return handle != nullptr || memory != nullptr; }
 
   // Open for reading. Native: an existing file, shared with nobody (a second

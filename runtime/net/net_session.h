@@ -22,6 +22,7 @@
 
 namespace zbx {
 
+// One player of the session: its name, its connection and its messages.
 struct PlayerRecord {
   std::int32_t connection = -1;         // host's record: the connection's slot; -1 in a program's own
   std::uint16_t id = kIdPending;        // 1..65279 registered, kIdPending, kIdJoinSent
@@ -31,6 +32,7 @@ struct PlayerRecord {
   std::deque<SessionMessage> messages;  // delivered to this player, oldest first
 };
 
+// The port a session is hosted on when the program names none.
 constexpr int kDefaultSessionPort = 27910;
 constexpr int kSessionConnectMs = 5000;       // connect time-out of host and join
 constexpr int kSessionWaitChecks = 250;       // request and registration waits: 250 checks
@@ -46,10 +48,12 @@ struct NetSession {
   std::int32_t host_slot = -1;                    // this program's connection to the host
   std::list<PlayerRecord> local_players;          // created here, in creation order
   std::list<PlayerRecord> host_players;           // host: every registered player, in order
+  // 1 while this program hosts the session
   int is_host = 0;
   int stop_requested = 1;  // tells the worker to end
   int running = 0;         // the worker runs
   int accepting = 1;       // host takes connections and registrations
+  // guards the lists, queues and flags (SessionHold)
   CheckedLock* lock = nullptr;
   std::deque<SessionMessage> inbound;   // read by the worker in the current cycle
   std::deque<SessionMessage> replies;   // the host's answers to this program's requests
@@ -74,6 +78,7 @@ void session_shutdown();
 // Holds the session's lock for a scope (the lock must not be held already).
 class SessionHold {
  public:
+  // Takes the session's lock until the end of the scope.
   explicit SessionHold(NetSession& session) : session_(session) { lock_acquire(&session_.lock); }
   ~SessionHold() { lock_release(&session_.lock); }
   SessionHold(const SessionHold&) = delete;

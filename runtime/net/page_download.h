@@ -30,8 +30,11 @@ namespace zbx {
 // ASCII starting with "/".
 struct PageTarget {
   bool valid = false;  // false: no URL can name host (the download fails with 11001)
+  // the host, as a URL writes it
   std::string host;
+  // the port
   int port = 0;
+  // the path, ASCII, starting with "/"
   std::string path;
 };
 

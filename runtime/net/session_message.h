@@ -48,9 +48,12 @@ enum SessionMessageType : std::uint8_t {
 // --- the record ---------------------------------------------------------------------------
 
 struct SessionMessage {
+  // the message type
   std::uint8_t type = 0;
   std::uint16_t length = 0;  // payload bytes, 0 to kMessagePayloadLimit
+  // the player it is for
   std::uint16_t to = 0;
+  // the player it comes from
   std::uint16_t from = 0;
   char payload[kMessagePayloadLimit + 1] = {};  // zero after the payload, always
   int origin = -1;  // not on the wire: the host's connection slot it came on; -1 for the host link
@@ -75,11 +78,16 @@ void set_payload_u16(SessionMessage& message, std::uint16_t value);
 
 // The header's fields read from 7 bytes.
 struct MessageHeader {
+  // the message type
   std::uint8_t type;
+  // payload bytes
   std::uint16_t length;
+  // the player it is for
   std::uint16_t to;
+  // the player it comes from
   std::uint16_t from;
 };
+// The header's fields read from its 7 bytes.
 MessageHeader decode_header(const unsigned char* bytes) noexcept;
 
 // Header and payload into out (at least 7 + length bytes): the byte count.

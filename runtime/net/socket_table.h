@@ -14,11 +14,13 @@
 
 namespace zbx {
 
+// The number of socket slots.
 constexpr int kSocketSlots = 1024;
 
 // A taken slot whose socket is still being made.
 constexpr platform::SocketHandle kSlotReserved = -2;
 
+// One slot: the native socket, its address and whether it is a UDP socket.
 struct SocketEntry {
   // The native socket; kNoSocket when free, kSlotReserved while being set up.
   std::atomic<platform::SocketHandle> handle{platform::kNoSocket};

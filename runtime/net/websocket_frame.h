@@ -22,6 +22,7 @@ constexpr int kFrameHeaderLimit = 14;      // 2 + 8 length bytes + 4 mask bytes
 constexpr int kFramePayloadLimit = 16384;  // a client frame's payload, at most
 constexpr int kControlPayloadLimit = 125;  // close, ping and pong, at most
 
+// The frame kinds (RFC 6455 opcodes).
 enum FrameOpcode : std::uint8_t {
   kOpContinuation = 0x0,
   kOpText = 0x1,
@@ -31,14 +32,17 @@ enum FrameOpcode : std::uint8_t {
   kOpPong = 0xA,
 };
 
+// Whether opcode is a control frame's (close, ping, pong).
 inline bool is_control_opcode(int opcode) noexcept { return (opcode & 0x8) != 0; }
 
+// What read_frame_header found.
 enum class FrameRead {
   kIncomplete,  // the header is not all there yet
   kFrame,       // header holds the frame's header
   kViolation,   // the header breaks the rules; fault says which
 };
 
+// Which rule a frame header broke.
 enum class FrameFault {
   kNone,
   kReservedBits,       // RSV1-3 set (no extension was agreed)
@@ -49,6 +53,7 @@ enum class FrameFault {
   kTooLong,            // more than the payload limit (or a 64-bit length with its top bit set)
 };
 
+// A frame header as read: the flags, opcode, mask, payload length and header size.
 struct FrameHeader {
   bool fin = false;                      // the last frame of its message
   std::uint8_t opcode = 0;               // FrameOpcode

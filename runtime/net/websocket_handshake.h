@@ -23,6 +23,7 @@ namespace zbx {
 constexpr int kHandshakeLimit = 4096;   // request bytes, blank line included
 constexpr int kHandshakeTimeMs = 5000;  // a connection must finish its request in this time
 
+// What a connection's first bytes say it is.
 enum class StreamKind {
   kUndecided,  // too few bytes yet: a prefix of "GET "
   kNative,     // the session's own message stream
@@ -33,13 +34,16 @@ enum class StreamKind {
 // never begins with "GET ": as a header that would announce 21573 payload bytes.
 StreamKind classify_stream(const unsigned char* bytes, int n) noexcept;
 
+// How far a browser's opening request is.
 enum class HandshakeStatus {
   kIncomplete,  // the blank line has not come yet (and fewer than kHandshakeLimit bytes have)
   kAccepted,    // a valid upgrade request: answer it with handshake_answer
   kRefused,     // not one: answer with handshake_answer and close
 };
 
+// A browser's opening request as read so far.
 struct HandshakeRequest {
+  // How far the request is.
   HandshakeStatus status = HandshakeStatus::kIncomplete;
   int size = 0;         // bytes of the request through its blank line (0 while incomplete)
   std::string key;      // Sec-WebSocket-Key as sent

@@ -22,6 +22,7 @@ class WireReader {
   // Room for several whole messages, so one receive can bring a few.
   static constexpr int kCapacity = 4 * kMessageWireLimit;
 
+  // What take found.
   enum Take {
     kMessage,     // out holds the oldest whole message
     kIncomplete,  // not all of the next message is here yet
@@ -43,6 +44,7 @@ class WireReader {
   Take take(SessionMessage& out);
 
   int buffered() const noexcept { return end_ - start_; }  // bytes not yet taken
+  // Whether the connection broke the wire format (it is to be closed).
   bool violated() const noexcept { return violated_; }
 
  private:

@@ -44,6 +44,7 @@ class NodeFactory {
 
   std::uint32_t capacity() const noexcept { return capacity_; }  // nodes made by reserve
   std::uint32_t used() const noexcept { return used_; }          // nodes handed out
+  // Nodes still to hand out.
   std::uint32_t available() const noexcept { return capacity_ - used_; }
   // The node at index 0 (the others follow it in one block), or null before reserve.
   const Node* first() const noexcept { return nodes_.get(); }

@@ -53,7 +53,9 @@ class NodeHashTable {
   // nodes count as the pool's again: take them anew before inserting them.
   void clear(NodeFactory& pool) noexcept;
 
+  // The bucket count as a power of two.
   std::uint32_t bits() const noexcept { return bits_; }
+  // The number of buckets, 2 to the power bits().
   std::uint32_t bucket_count() const noexcept { return std::uint32_t{1} << bits_; }
   std::uint32_t count() const noexcept { return count_; }  // nodes chained
   // The bucket that cell (x, y) belongs to.

@@ -35,8 +35,10 @@ namespace zbx {
 // (null for the costs), as `PlannerSetup setup{}` always gave.
 struct PlannerSetup {
   std::int32_t start_x = 0;  // start cell
+  // start cell, row
   std::int32_t start_y = 0;
   std::int32_t goal_x = 0;  // goal cell
+  // goal cell, row
   std::int32_t goal_y = 0;
   std::uint8_t diagonal_sqrt2 = 0;  // non-zero: a diagonal step costs the cell's cost x 1.4142137
   std::uint8_t allow_diagonal = 0;  // non-zero: the four diagonal neighbours are searched too
@@ -45,6 +47,7 @@ struct PlannerSetup {
   std::uint32_t hash_bits = 0;      // the closed set has 2^hash_bits buckets (even, at most 24)
   float heuristic_weight = 0;       // 0 = cheapest path, 1 = nearest by distance; clamped to 0..1
   std::int32_t width = 0;           // grid size in cells
+  // grid height in cells
   std::int32_t height = 0;
   const double* costs = nullptr;  // width x height cell costs, x fastest; only read by configure
 };
@@ -125,8 +128,11 @@ class Planner {
   // The normalised step cost of entering cell (x, y): -1 when impassable
   // (also outside the grid or without a problem).
   float step_cost(std::int32_t x, std::int32_t y) const noexcept;
+  // The node pool, for reading (tests, statistics).
   const NodeFactory& pool() const noexcept { return pool_; }
+  // The open list, for reading.
   const FixedDeque<Node*>& open_list() const noexcept { return open_; }
+  // The closed set, for reading.
   const NodeHashTable& closed_set() const noexcept { return closed_; }
 
  protected:

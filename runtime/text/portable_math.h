@@ -16,6 +16,7 @@
 
 namespace zbx::portable_math {
 
+// Sine, cosine and tangent of x in radians.
 double sin(double x) noexcept;
 double cos(double x) noexcept;
 double tan(double x) noexcept;
@@ -23,6 +24,7 @@ double asin(double x) noexcept;             // NaN outside -1 to 1
 double acos(double x) noexcept;             // NaN outside -1 to 1
 double atan2(double y, double x) noexcept;  // -pi to pi
 double log(double x) noexcept;              // natural logarithm
+// x to the power y.
 double pow(double x, double y) noexcept;
 
 }  // namespace zbx::portable_math

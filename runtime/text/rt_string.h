@@ -55,9 +55,13 @@ class RtString {
     if (!owns_block()) reserve(0, false);
     return data_;
   }
+  // The bytes, followed by a zero byte (also when the text holds one).
   const char* c_str() const noexcept { return data_; }
+  // The bytes the block holds, 0 for the shared empty buffer.
   std::uint32_t capacity() const noexcept { return capacity_; }
+  // The number of bytes, zero bytes included.
   std::int32_t length() const noexcept { return length_; }
+  // Whether the text has no bytes.
   bool empty() const noexcept { return length_ == 0; }
   // Bytes before the first zero byte (less than length() when the text holds one).
   std::int32_t c_length() const noexcept;
@@ -65,6 +69,7 @@ class RtString {
   // valid until the thread's next call. Bytes map to code points 0-255;
   // longer texts are cut.
   const wchar_t* to_wide() const;
+  // Byte i, unchecked: 0 to length(); length() is the zero byte.
   char operator[](std::int32_t i) const noexcept { return data_[i]; }
 
   // --- storage ------------------------------------------------------------

@@ -96,6 +96,53 @@ TEST(ScriptQuoting, EachArgumentAsTheInterpreterNeedsIt) {
   }
 }
 
+// Windows: the command interpreter reads the script in the console's code
+// page, pyrolan's arguments come in the ANSI one, so an argument with a byte
+// beyond ASCII goes through a variable; the shell takes bytes as they are.
+TEST(ScriptQuoting, ArgumentsBeyondAsciiGoThroughAVariableOnWindows) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Drachenh\xf6hle.html", "Drachenh\xf6hle.html"},
+      {"-IC:\\T\xe9l\xe9"
+       "chargements\\kit\\include",
+       "-IC:\\T\xe9l\xe9"
+       "chargements\\kit\\include"},
+      {"C:\\Spiele \xc4 & Co\\", "C:\\Spiele \xc4 & Co\\\\"},  // the closing quote stays one
+  };
+  for (const auto& c : cases) {
+    std::string value;
+    std::string reference;
+    bool by_variable = argument_by_variable(c.first, "ZBX_ARG_3", value, reference);
+    EXPECT_EQ(by_variable, on_windows()) << c.first;
+    if (on_windows()) {
+      EXPECT_EQ(value, c.second);
+      EXPECT_EQ(reference, "\"%ZBX_ARG_3%\"");
+    }
+  }
+  std::string value;
+  std::string reference;
+  for (const char* plain : {"-O2", "C:\\games\\Dragon", "Tom & Jerry", ""}) {
+    EXPECT_FALSE(argument_by_variable(plain, "ZBX_ARG_1", value, reference)) << plain;
+  }
+}
+
+// The command names such an argument by its variable, which the script inherits.
+TEST(ScriptQuoting, TheCommandNamesTheVariableAndTheEnvironmentHoldsIt) {
+  if (!on_windows()) GTEST_SKIP() << "the shell takes every byte in the script itself";
+  Project project;
+  project.name.assign_text("Drachenh\xf6hle");
+  project.app_folder.assign_text(test::make_temp_dir("script-variable").c_str());  // the driver's folder
+  RtString before;
+  current_dir(before);
+  CompileRequest request;
+  build_compile_request(request, project, RtString("pyrolan.exe -O2 -o output.html main.cpp"));
+  change_dir(before);
+  std::string command = request.command.c_str();
+  EXPECT_EQ(command.rfind(std::string(compiler_call()) + "-O2 -o \"%ZBX_ARG_3%\" main.cpp ", 0), 0u)
+      << command;
+  for (char c : command) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << command;
+  EXPECT_EQ(std::string(variable("ZBX_ARG_3").c_str()), "Drachenh\xf6hle.html");
+}
+
 TEST(ScriptQuoting, RunCommandAndNames) {
   if (on_windows()) {
     EXPECT_EQ(script_run_command("C:\\T\\compile_html5.bat"), "C:\\T\\compile_html5.bat");

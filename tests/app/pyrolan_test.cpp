@@ -198,6 +198,25 @@ TEST(PyrolanBuild, ScriptLineQuotesForTheInterpreter) {
             driver_call() + expected + "-o Game.html main.cpp --preload-file \"Media\"");
 }
 
+// Debian's emscripten needs Debian's Node.js modules: pyrolan points NODE_PATH
+// at them when it is unset and they are there, and keeps a value of the user's.
+TEST(PyrolanBuild, NodePathNamesTheSystemsModulesWhenUnset) {
+  const bool debian_modules = !on_windows() && fs::is_directory("/usr/share/nodejs/acorn");
+  Sandbox box;
+  box.env.push_back({"NODE_PATH", ""});
+  box.run(standard_args);
+  std::string seen = recorded_one(box.record_lines(), "NODE_PATH");
+  if (debian_modules) {
+    EXPECT_EQ(seen, "/usr/share/nodejs");
+  } else {
+    EXPECT_TRUE(seen == "" || seen == "(unset)") << seen;
+  }
+  Sandbox own;
+  own.env.push_back({"NODE_PATH", "/home/me/node_modules"});
+  own.run(standard_args);
+  EXPECT_EQ(recorded_one(own.record_lines(), "NODE_PATH"), "/home/me/node_modules");
+}
+
 TEST(PyrolanBuild, TwoBlanksInARowGiveAnEmptyArgument) {
   Sandbox box;
   box.run({"-O2", "", "-o", "output.html", "main.cpp"});
@@ -612,10 +631,12 @@ TEST(PyrolanUsage, HelpAloneShowsTheUsageText) {
     EXPECT_EQ(result.out.rfind(usage_start(), 0), 0u) << result.out;
     for (const char* part :
          {"PROJECT_PATH", "PROJECT_NAME", "EMSDK", "<PROJECT_PATH>/<PROJECT_NAME>.app/Media/",
-          "pyrolan -O2 -o output.html main.cpp", "<PROJECT_PATH>/distribute/HTML5"}) {
+          "-sASYNCIFY -sASYNCIFY_STACK_SIZE=65536", "zembrix_page.html", "-o output.html main.cpp",
+          "libzbx.a", "build_html5", "<PROJECT_PATH>/distribute/HTML5"}) {
       EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
-    EXPECT_EQ(result.out.substr(result.out.size() - 6), "\nexit\n");
+    // No build, so no build's closing line.
+    EXPECT_EQ(result.out.find("exit\n"), std::string::npos) << result.out;
     expect_no_build(box);
   }
 }
@@ -630,11 +651,32 @@ TEST(PyrolanUsage, NoArgumentsShowTheUsageTextAndFail) {
   expect_no_build(box);
 }
 
+// One option alone, as "-V" for the version: a mistyped request, not a build;
+// among other arguments the same option goes to the driver.
+TEST(PyrolanUsage, AnOptionAloneShowsTheUsageTextAndFails) {
+  for (const char* option : {"-V", "-v", "--versions", "-O2"}) {
+    Sandbox box;
+    ProgramResult result = box.run({option});
+    EXPECT_EQ(result.exit_code, 2) << option;
+    EXPECT_EQ(result.out.rfind(usage_start(), 0), 0u) << result.out;
+    expect_no_build(box);
+  }
+  Sandbox box;
+  box.run({"-V", "-o", "output.html", "main.cpp"});
+  EXPECT_EQ(recorded(box.record_lines(), "arg"),
+            (std::vector<std::string>{"-V", "-o", "Game.html", "main.cpp", "--preload-file", "Media"}));
+}
+
 TEST(PyrolanUsage, VersionAlonePrintsTheVersion) {
   Sandbox box;
   ProgramResult result = box.run({"--version"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "pyrolan 0.1.0\nexit\n");
+  const std::string start = "pyrolan 0.1.0\nweb runtime compiled with Emscripten ";
+  ASSERT_EQ(result.out.rfind(start, 0), 0u) << result.out;
+  std::string version = result.out.substr(start.size());
+  EXPECT_EQ(version.find_first_not_of("0123456789.\n"), std::string::npos) << version;
+  EXPECT_EQ(version.find('\n'), version.size() - 1) << version;  // one line, and no "exit" after it
+  EXPECT_GT(version.size(), 1u);
   expect_no_build(box);
 }
 

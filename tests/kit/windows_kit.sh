@@ -4,9 +4,16 @@
 # and its build_html5.bat builds a project of this test's own with a stand-in
 # Emscripten whose em++ records its arguments (tests/app/programs/fake_emxx.cpp).
 # Checked: the compile script pyrolan wrote, the arguments em++ got (each kit
-# file it names exists in the unpacked kit), the distribution; a failed
-# compile and a missing .app folder; the kit's native runtime links a program
-# built with mingw against its CMake package, which then runs under Wine.
+# file it names exists in the unpacked kit, the flags are the kit's flags
+# file's), the distribution; a project "Drachenhöhle" in "Spiele Ä & Co" built
+# with the kit unpacked below "Téléchargements"; an SDK of another version
+# refused (and taken when the user says so), no SDK at all; the guide's game
+# built with the kit's command alone, the kit unpacked into an empty folder
+# outside the repository (on Wine's Z: drive), and the real em++ (a stand-in SDK hands
+# the call to Debian's em++ outside Wine, tests/kit/emxx_forward.py), its page
+# played in headless Chromium; a failed compile
+# and a missing .app folder; the kit's native runtime links a program built
+# with mingw against its CMake package, which then runs under Wine.
 #   windows_kit.sh [WINDOWS_BUILD_DIR]   (default: build/windows)
 # Needs a running Wine session on WINEPREFIX (scripts/test.sh starts it).
 set -u
@@ -32,7 +39,12 @@ rm -rf "$root"
 mkdir -p "$root/temp"
 saved_config=""
 config=""
+. "$here/../e2e/lib/browser.sh"
+forward_pid=""
 cleanup() {
+  if [ -n "$forward_pid" ]; then kill "$forward_pid" 2>/dev/null; wait "$forward_pid" 2>/dev/null; fi
+  e2e_cleanup
+  if [ -n "${outside:-}" ]; then rm -rf "$outside"; fi
   rm -rf "$root"
   if [ -n "$config" ]; then rm -f "$config"; fi
   if [ -n "$saved_config" ]; then mv "$saved_config" "$config"; fi
@@ -50,10 +62,18 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.arg
 # The stand-in SDK: emsdk_env.bat marks the environment, em++.bat hands over to fake_emxx.exe.
 sdk_win="$root_win\\sdk"
 sdk=$(unix_path "$sdk_win")
-mkdir -p "$sdk"
-cp "$windows_build/bin/fake_emxx.exe" "$sdk/" || fail "no fake_emxx.exe in $windows_build/bin"
-printf '@set FAKE_EMSDK_ENV=sourced\r\n' >"$sdk/emsdk_env.bat"
-printf '@"%s\\fake_emxx.exe" %%*\r\n' "$sdk_win" >"$sdk/em++.bat"
+kit_version=$(sed -n 's/^emscripten=//p' "$kit/share/zbx/html5_flags.txt")
+[ -n "$kit_version" ] || fail "the kit's flags file names no Emscripten version"
+# stand_in_sdk FOLDER_WIN VERSION: emsdk_env.bat, em++.bat and the SDK's version file.
+stand_in_sdk() {
+  local folder=$(unix_path "$1")
+  mkdir -p "$folder/upstream/emscripten"
+  cp "$windows_build/bin/fake_emxx.exe" "$folder/" || fail "no fake_emxx.exe in $windows_build/bin"
+  printf '@set FAKE_EMSDK_ENV=sourced\r\n' >"$folder/emsdk_env.bat"
+  printf '@"%s\\fake_emxx.exe" %%*\r\n' "$1" >"$folder/em++.bat"
+  printf '"%s"\n' "$2" >"$folder/upstream/emscripten/emscripten-version.txt"
+}
+stand_in_sdk "$sdk_win" "$kit_version"
 
 # The project: two sources (one in a sub-folder), a Media file, and a .cpp in
 # Media that is data, not a source.
@@ -96,7 +116,21 @@ run_kit() {
   printf '@echo off\r\nset "TEMP=%s"\r\nset "TMP=%s"\r\n%s\r\nexit /b %%errorlevel%%\r\n' \
     "$root_win\\temp" "$root_win\\temp" "$line" >"$root/run.bat"
   status=0
-  (cd "$root" && EMSDK="$sdk_win" FAKE_EMXX_RECORD="$record_win" "$wine" cmd /c "$root_win\\run.bat" \
+  # RUN_EMSDK: the SDK folder for this run; set and empty: EMSDK unset.
+  local sdk_setting=(env "EMSDK=${RUN_EMSDK-$sdk_win}")
+  [ -n "${RUN_EMSDK-x}" ] || sdk_setting=(env -u EMSDK)
+  (cd "$root" && "${sdk_setting[@]}" FAKE_EMXX_RECORD="$record_win" "$wine" cmd /c "$root_win\\run.bat" \
+    </dev/null >"$out" 2>&1) || status=$?
+  tr -d '\r' <"$out" >"$out.txt"
+}
+
+# run_kit_line OUT LINE: as run_kit, LINE as it stands after the TEMP settings.
+run_kit_line() {
+  local out=$1
+  printf '@echo off\r\nset "TEMP=%s"\r\nset "TMP=%s"\r\n%s\r\nexit /b %%errorlevel%%\r\n' \
+    "$root_win\\temp" "$root_win\\temp" "$2" >"$root/run.bat"
+  status=0
+  (cd "$root" && EMSDK="${RUN_EMSDK-$sdk_win}" FAKE_EMXX_RECORD="$record_win" "$wine" cmd /c "$root_win\\run.bat" \
     </dev/null >"$out" 2>&1) || status=$?
   tr -d '\r' <"$out" >"$out.txt"
 }
@@ -116,7 +150,7 @@ problems = []
 record = open(record_path, encoding="utf-8").read().replace("\r", "").splitlines()
 args = [line[4:] for line in record if line.startswith("arg=")]
 values = dict(line.split("=", 1) for line in record if not line.startswith("arg="))
-expected = ["-O2", "-std=c++17", "-sMINIFY_HTML=0", "-lidbfs.js", "-I" + kit + "\\include",
+expected = ["-O2", "-std=c++17", "-sMINIFY_HTML=0", "-sASYNCIFY", "-sASYNCIFY_STACK_SIZE=65536", "-lidbfs.js", "-I" + kit + "\\include",
             "--shell-file", kit + "\\share\\zbx\\zembrix_page.html", "-o", "Dragon.html",
             "main.cpp", "src\\story.cpp", kit + "\\lib\\web\\libzbx.a", "--preload-file", "Media"]
 if args != expected:
@@ -171,6 +205,131 @@ for file in hello.html hello.js hello.wasm hello.data; do
   [ -s "$kit/examples/hello/distribute/HTML5/$file" ] || fail "the example's distribution lacks $file"
 done
 echo "example: built in the kit's folder by the README's command"
+
+# --- letters beyond ASCII: the kit below "Téléchargements", the project "Drachenhöhle" ---
+# The paths reach Wine's cmd through the environment: a batch file is read
+# in the console's code page, and this test's own run.bat would mangle them.
+far_kits_win="$root_win\\Téléchargements"
+far_kit_win="$far_kits_win\\$kit_name"
+mkdir -p "$(unix_path "$far_kits_win")"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$(unix_path "$far_kits_win")" ||
+  fail "cannot unpack $zip below Téléchargements"
+far_project_win="$root_win\\Spiele Ä & Co\\Drachenhöhle"
+far_app=$(unix_path "$far_project_win\\Drachenhöhle.app")
+mkdir -p "$far_app/Media"
+printf 'int main() { return 0; }\n' >"$far_app/main.cpp"
+printf 'Ein Drache erwacht.\n' >"$far_app/Media/sage.txt"
+rm -f "$record"
+ZBX_FAR_KIT="$far_kit_win" ZBX_FAR_PROJECT="$far_project_win" \
+  run_kit_line "$root/far" 'call "%ZBX_FAR_KIT%\build_html5.bat" "%ZBX_FAR_PROJECT%"'
+[ "$status" -eq 0 ] || { cat "$root/far.txt" >&2; fail "Drachenhöhle: build_html5.bat ended with $status"; }
+far_dist=$(unix_path "$far_project_win\\distribute\\HTML5")
+for file in Drachenhöhle.html Drachenhöhle.js Drachenhöhle.wasm Drachenhöhle.data; do
+  [ -s "$far_dist/$file" ] || { ls -la "$far_dist" >&2; cat "$root/far.txt" >&2; fail "the distribution lacks $file"; }
+done
+python3 - "$record" "$root/temp/zembrix/compile_html5.bat" "$far_kit_win" "$far_project_win" <<'PY' || fail "Drachenhöhle: the compile did not go as expected"
+import sys
+record_path, script_path, kit, project = sys.argv[1:]
+# The stand-in driver writes its arguments in the system's ANSI code page and
+# its folder in UTF-8.
+record = open(record_path, "rb").read().replace(b"\r", b"").split(b"\n")
+args = [line[4:].decode("cp1252") for line in record if line.startswith(b"arg=")]
+cwd = [line[4:].decode("utf-8") for line in record if line.startswith(b"cwd=")]
+problems = []
+for wanted in ("-I" + kit + "\\include", kit + "\\share\\zbx\\zembrix_page.html", "Drachenhöhle.html",
+               kit + "\\lib\\web\\libzbx.a"):
+    if wanted not in args:
+        problems.append("em++ did not get %r" % wanted)
+if [c.replace("/", "\\").lower() for c in cwd] != [(project + "\\Drachenhöhle.app").lower()]:
+    problems.append("em++ ran in %r" % cwd)
+script = open(script_path, "rb").read()
+if any(b >= 0x80 for b in script):
+    problems.append("the compile script holds bytes beyond ASCII: %r" % script)
+if b'"%ZBX_ARG_' not in script:
+    problems.append("the compile script names no argument through a variable: %r" % script)
+if problems:
+    sys.exit("\n".join(problems + ["em++ got %r" % args]))
+print("Drachenhöhle: em++ got the paths as they are (%d arguments)" % len(args))
+PY
+echo "letters beyond ASCII: Drachenhöhle.html distributed from below Téléchargements"
+
+# --- the SDK: another version refused (and taken when asked), none at all ---------------
+old_sdk_win="$root_win\\old sdk"
+stand_in_sdk "$old_sdk_win" 1.40.1
+rm -f "$record"
+RUN_EMSDK="$old_sdk_win" run_kit "$root/old" "\"$project_win\""
+[ "$status" -eq 1 ] || { cat "$root/old.txt" >&2; fail "another SDK version ended with $status, not 1"; }
+grep -qF "is version 1.40.1, but this kit's web runtime was compiled with Emscripten $kit_version" "$root/old.txt" ||
+  { cat "$root/old.txt" >&2; fail "the refusal does not name both versions"; }
+[ ! -e "$record" ] || fail "em++ ran with another SDK version"
+ZBX_ANY_EMSCRIPTEN=1 RUN_EMSDK="$old_sdk_win" run_kit "$root/old-anyway" "\"$project_win\""
+[ "$status" -eq 0 ] || { cat "$root/old-anyway.txt" >&2; fail "ZBX_ANY_EMSCRIPTEN=1 did not build ($status)"; }
+grep -qF "== Emscripten 1.40.1 instead of $kit_version (ZBX_ANY_EMSCRIPTEN=1)" "$root/old-anyway.txt" ||
+  { cat "$root/old-anyway.txt" >&2; fail "the build with another version does not say so"; }
+echo "SDK 1.40.1: refused naming both versions, built with ZBX_ANY_EMSCRIPTEN=1"
+for case in "$root_win\\no sdk here" ""; do
+  rm -f "$record"
+  RUN_EMSDK="$case" run_kit "$root/nosdk" "\"$project_win\""
+  [ "$status" -eq 1 ] || { cat "$root/nosdk.txt" >&2; fail "no SDK (EMSDK=$case) ended with $status, not 1"; }
+  [ "$(grep -c . "$root/nosdk.txt")" -eq 1 ] || { cat "$root/nosdk.txt" >&2; fail "no SDK: more than one paragraph"; }
+  for part in "no Emscripten SDK in" "Emscripten SDK $kit_version" "set EMSDK="; do
+    grep -qF "$part" "$root/nosdk.txt" || { cat "$root/nosdk.txt" >&2; fail "no SDK: the paragraph lacks $part"; }
+  done
+  [ ! -e "$record" ] || fail "em++ ran without an SDK"
+done
+echo "no SDK: one paragraph, status 1"
+
+# --- the guide's game, the real compiler: the page answers while its loop runs ---------
+# The kit unpacked anew into an empty folder outside the repository (Wine's Z: drive).
+outside=$(mktemp -d)
+case "$outside/" in "$repo"/*) fail "the folder $outside is inside the repository" ;; esac
+outside_kits="$outside/Téléchargements"
+mkdir -p "$outside_kits"
+[ -z "$(ls -A "$outside_kits")" ] || fail "$outside_kits is not empty"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$outside_kits" ||
+  fail "cannot unpack $zip into $outside_kits"
+outside_kit_win="Z:${outside_kits//\//\\}\\$kit_name"
+spool_win="$root_win\\spool"
+spool=$(unix_path "$spool_win")
+mkdir -p "$spool"
+real_sdk_win="$root_win\\forwarding sdk"
+stand_in_sdk "$real_sdk_win" "$kit_version"
+python3 "$here/emxx_forward.py" "$spool" "$prefix/drive_c" "$repo/app/templates/posix/emscripten.conf" \
+  >"$root/forward.log" 2>&1 &
+forward_pid=$!
+# The game's files as the guide's commands make them (its sh blocks outside
+# the part on the repository), in a Windows user's folder.
+home_win="$root_win\\Users\\Jürgen"
+mkdir -p "$(unix_path "$home_win")"
+python3 - "$repo/docs/html5_guide.md" "$root/guide_project.sh" <<'PY' || fail "no project commands in the guide"
+import re, sys
+text = re.sub(r"<!-- repository -->.*<!-- /repository -->", "", open(sys.argv[1]).read(), flags=re.S)
+blocks = re.findall(r"^```sh\n(.*?)^```$", text, flags=re.S | re.M)
+if not blocks:
+    sys.exit("no ```sh block")
+open(sys.argv[2], "w").write("set -eu\n" + "".join(blocks))
+PY
+HOME=$(unix_path "$home_win") bash "$root/guide_project.sh" || fail "the guide's project commands failed"
+game_win="$home_win\\games\\Dragon"
+[ -f "$(unix_path "$game_win\\Dragon.app\\main.cpp")" ] || fail "the guide's commands made no Dragon.app\\main.cpp"
+rm -f "$record"
+RUN_EMSDK="$real_sdk_win" FAKE_EMXX_FORWARD="$spool_win" ZBX_KIT="$outside_kit_win" ZBX_GAME="$game_win" \
+  run_kit_line "$root/game" 'call "%ZBX_KIT%\build_html5.bat" "%ZBX_GAME%"'
+[ "$status" -eq 0 ] || { cat "$root/game.txt" "$spool/em++.log" >&2; fail "the guide's game: build_html5.bat ended with $status"; }
+game_dist=$(unix_path "$game_win\\distribute\\HTML5")
+for file in Dragon.html Dragon.js Dragon.wasm Dragon.data; do
+  [ -s "$game_dist/$file" ] || { cat "$root/game.txt" "$spool/em++.log" >&2; fail "the game's distribution lacks $file"; }
+done
+E2E_SCRATCH="$root/e2e"
+mkdir -p "$E2E_SCRATCH/profile"
+e2e_serve "$game_dist" || fail "no server for the game"
+python3 "$here/../e2e/lib/guide_game.py" "http://127.0.0.1:$E2E_PORT/Dragon.html" "$E2E_SCRATCH/profile" ||
+  fail "the guide's game, built with the Windows kit, in the page"
+kill "$E2E_SERVER_PID" 2>/dev/null
+wait "$E2E_SERVER_PID" 2>/dev/null
+E2E_SERVER_PID=""
+grep -qF "$outside_kits/$kit_name/lib/web/libzbx.a" "$spool/em++.log" || { cat "$spool/em++.log" >&2; fail "em++ did not link the kit unpacked outside"; }
+echo "the guide's game: built by the Windows kit's command alone (unpacked outside the repository) with the real em++, answers while its loop runs, takes a key"
 
 # --- a compile that fails: its status, nothing distributed -------------------------
 rm -rf "$(unix_path "$project_win\\distribute")" "$record"

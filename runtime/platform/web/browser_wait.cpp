@@ -13,7 +13,7 @@ EM_JS(int, zbx_asyncify_linked, (), { return typeof Asyncify === 'object' ? 1 : 
 EM_JS(void, zbx_warn_page_held, (), {
   console.warn('Zembrix: this program was linked without -sASYNCIFY: while it waits it holds the browser, ' +
                'so the page will not stay responsive (no repaint, no keys, no timers) until it ends. ' +
-               'Link it with -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536, as scripts/build_html5.sh does.');
+               'Link it with -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536, as the build_html5 commands do (share/zbx/html5_flags.txt).');
 });
 // clang-format on
 
