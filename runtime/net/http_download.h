@@ -43,8 +43,8 @@ namespace zbx {
 //   limits.total_ms = 60000;
 //   http_download_file(host, path, 80, "Media/level2.dat", 3000, limits);
 struct HttpLimits {
-  std::int64_t max_body_bytes = 0;
-  int total_ms = 0;
+  std::int64_t max_body_bytes = 0;  // the most body bytes taken; 0: no limit
+  int total_ms = 0;                 // the most the whole call may take; 0: no limit
 };
 
 // Fetch path from host (null: empty; an empty host is this machine's first

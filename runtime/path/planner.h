@@ -54,8 +54,8 @@ struct PlannerSetup {
 
 // One cell of a found path.
 struct PathCell {
-  std::int32_t x;
-  std::int32_t y;
+  std::int32_t x;  // column
+  std::int32_t y;  // row
 };
 
 // The multiplier of a diagonal step when diagonal_sqrt2 is set: the float
