@@ -31,7 +31,9 @@ bool cycle(WorkerState& w, bool& busy) {
     host_slot = s.host_slot;
     listen_slot = s.listen_slot;
     accepting = s.accepting != 0;
-    w.host_held = session_detail::local_queue_full(s);
+    // A joined program's players' messages come on the host link (a host's
+    // own come straight from the connections): held, the host sees a slow reader.
+    w.host_held = !s.is_host && session_detail::local_queue_full(s);
   }
   // The wait: at most the idle time, over as soon as a socket has something.
   // In the program's waits the program's own wait is this cycle's.
