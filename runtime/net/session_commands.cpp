@@ -179,6 +179,7 @@ int session_host(int port) {
   // network interface, and nothing but this machine can answer it.
   const int link = tcp_connect(loopback_of(session_port(port)), session_timing().connect_ms);
   if (link < 0) return 0;
+  set_no_delay(link);  // a message goes out when it is sent
   {
     SessionHold hold(*session);
     session->host_slot = link;

@@ -211,6 +211,7 @@ bool accept_connections(WorkerState& w, int listen_slot) {
       close_slot(slot);  // every connection has players: the joining program fails fast
       continue;
     }
+    set_no_delay(slot);  // the cycle sends each connection's messages in one write: no waiting for acks
     std::unique_ptr<Connection> link(new Connection());
     link->slot = slot;
     link->accepted = Clock::now();

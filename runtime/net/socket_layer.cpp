@@ -416,6 +416,11 @@ int set_blocking(int slot, int blocking) {
   return last_socket_error();
 }
 
+int set_no_delay(int slot) {
+  if (!slot_in_range(slot) || slot_handle(slot) == kNoSocket) return -1;
+  return noted(sys().set_no_delay(slot_handle(slot))) < 0 ? -1 : 0;
+}
+
 NetAddress peer_address(int slot) noexcept {
   if (!slot_in_range(slot) || slot_handle(slot) == kNoSocket) return kNoAddress;
   return socket_entry(slot).socket_address;

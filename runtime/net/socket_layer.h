@@ -133,6 +133,9 @@ int wait_slots(SlotWait* waits, int count, int timeout_ms);
 // last_error afterwards. -1 for a slot out of range.
 int set_blocking(int slot, int blocking);
 
+// Send small writes of a TCP slot at once (TCP_NODELAY): 0, or -1 with last_error set.
+int set_no_delay(int slot);
+
 // The slot's recorded address: the peer of a connection, the bound address
 // of a listening or fresh UDP slot, the last sender of a UDP slot after a
 // receive; the no-address value for a free or out-of-range slot.

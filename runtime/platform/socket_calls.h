@@ -52,6 +52,9 @@ struct SocketCalls {
   int (*set_reuse_address)(SocketHandle socket);
   int (*set_broadcast)(SocketHandle socket, const void* value, int size);  // SO_BROADCAST
   int (*set_blocking)(SocketHandle socket, bool blocking);
+  // TCP_NODELAY on: small messages go out at once instead of waiting for the
+  // peer's acknowledgement of the last ones.
+  int (*set_no_delay)(SocketHandle socket);
 
   // --- addresses and connections -----------------------------------------------
   int (*bind)(SocketHandle socket, const NetAddress& address);

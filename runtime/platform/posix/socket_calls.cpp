@@ -130,6 +130,11 @@ int posix_set_blocking(SocketHandle socket, bool blocking) {
   return ::fcntl(fd_of(socket), F_SETFL, flags) < 0 ? failure() : 0;
 }
 
+int posix_set_no_delay(SocketHandle socket) {
+  const int on = 1;
+  return ::setsockopt(fd_of(socket), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0 ? failure() : 0;
+}
+
 // --- addresses and connections ------------------------------------------------------
 
 int posix_bind(SocketHandle socket, const NetAddress& address) {
@@ -296,6 +301,7 @@ SocketCalls backend_calls() {
   calls.set_reuse_address = posix_set_reuse_address;
   calls.set_broadcast = posix_set_broadcast;
   calls.set_blocking = posix_set_blocking;
+  calls.set_no_delay = posix_set_no_delay;
   calls.bind = posix_bind;
   calls.local_address = posix_local_address;
   calls.listen = posix_listen;

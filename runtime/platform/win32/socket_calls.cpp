@@ -126,6 +126,12 @@ int win_set_blocking(SocketHandle socket, bool blocking) {
   return answer(::ioctlsocket(win_of(socket), FIONBIO, &non_blocking));
 }
 
+int win_set_no_delay(SocketHandle socket) {
+  const BOOL on = TRUE;
+  return answer(
+      ::setsockopt(win_of(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on));
+}
+
 // --- addresses and connections ------------------------------------------------------
 
 int win_bind(SocketHandle socket, const NetAddress& address) {
@@ -319,6 +325,7 @@ SocketCalls backend_calls() {
   calls.set_reuse_address = win_set_reuse_address;
   calls.set_broadcast = win_set_broadcast;
   calls.set_blocking = win_set_blocking;
+  calls.set_no_delay = win_set_no_delay;
   calls.bind = win_bind;
   calls.local_address = win_local_address;
   calls.listen = win_listen;
