@@ -66,10 +66,10 @@ bool feed_reader(WorkerState& w, Connection& link, const std::string& data) {
 ReadResult feed_browser(WorkerState& w, Connection& link, const void* bytes, int n) {
   link.browser->receive(bytes, n);
   const std::string answer = link.browser->take_outgoing();
-  if (!answer.empty()) queue_output(w, link, answer.data(), answer.size());
+  if (!answer.empty()) queue_output(link, answer.data(), answer.size());
   if (!feed_reader(w, link, link.browser->take_data())) {
     const std::string close = close_frame(1002);
-    queue_output(w, link, close.data(), close.size());
+    queue_output(link, close.data(), close.size());
     return ReadResult::kClosed;
   }
   return link.browser->ended() ? ReadResult::kClosed : ReadResult::kSome;
@@ -242,14 +242,13 @@ bool read_connections(WorkerState& w) {
 
 // --- output ----------------------------------------------------------------------------------
 
-bool queue_output(WorkerState& w, Connection& link, const void* bytes, std::size_t n) {
+bool queue_output(Connection& link, const void* bytes, std::size_t n) {
   if (link.closing) return false;
   if (link.unsent() + n > kConnectionOutputBytes) {
     link.closing = true;  // the peer does not keep up: it goes, the others do not wait for it
     return false;
   }
   if (link.out.size() == link.out_at) link.last_taken = Clock::now();
-  (void)w;
   link.out.append(static_cast<const char*>(bytes), n);
   return true;
 }
@@ -290,13 +289,13 @@ bool flush_connections(WorkerState& w) {
       batch.swap(link.batch);
       if (link.browser) {  // one binary frame carries the batch
         const std::string frame = server_frame(kOpBinary, batch.data(), batch.size());
-        queue_output(w, link, frame.data(), frame.size());
+        queue_output(link, frame.data(), frame.size());
       } else if (link.out.empty()) {
         link.out.swap(batch);
         link.out_at = 0;
         link.last_taken = now;
       } else {
-        queue_output(w, link, batch.data(), batch.size());
+        queue_output(link, batch.data(), batch.size());
       }
     }
     const std::size_t before = link.out.size() - link.out_at;

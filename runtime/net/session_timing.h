@@ -19,8 +19,8 @@ struct SessionTiming {
   int stall_ms = 10000;      // a connection that takes nothing of its output this long is closed
   int join_ms = 10000;       // a connection without a registered player this long after its accept is closed
   int handshake_ms = 10000;  // a browser's upgrade request must be whole this soon after the accept
-  int end_relay_ms = 800;    // the end's wait for the host's own messages to be relayed
-  int end_flush_ms = 800;    // the end's wait for the connections to take their output
+  int end_relay_ms = 500;    // the end's wait for the host's own messages to be relayed
+  int end_flush_ms = 600;    // the end's wait for the connections to take their output
   int end_send_ms = 250;     // the runtime end's leaves give up on a host that takes nothing this long
 };
 

@@ -91,7 +91,7 @@ bool accept_connections(WorkerState& w, int listen_slot);
 bool read_connections(WorkerState& w);
 // Queue n bytes of output on a connection: false (and the connection
 // closing) when that passes its bound.
-bool queue_output(WorkerState& w, Connection& link, const void* bytes, std::size_t n);
+bool queue_output(Connection& link, const void* bytes, std::size_t n);
 // Send what each connection's peer takes now; a connection past its bound,
 // or that took nothing for the stall time, is closed. True when anything went.
 bool flush_connections(WorkerState& w);

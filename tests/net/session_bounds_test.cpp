@@ -266,6 +266,18 @@ TEST_F(Session, AConnectionThatDoesNotJoinInTimeIsClosed) {
   EXPECT_NE(joined.join("still here"), 0);
 }
 
+// The hosting program's own link is no peer's: it may wait for its first
+// player as long as it likes, and registers as many as the program makes.
+TEST_F(Session, TheHostsOwnLinkIsHeldWithoutAPlayerAndTakesMoreThanSixteen) {
+  ScopedSessionTiming quick;
+  quick.timing().join_ms = 300;
+  host();
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  EXPECT_EQ(session_running(), 1);
+  for (int i = 0; i <= kPlayersPerConnection; ++i) EXPECT_NE(player_create(RtString("mine")), 0) << i;
+  EXPECT_EQ(player_count(), kPlayersPerConnection + 1);
+}
+
 // Whatever a peer does, ending the session takes less than two seconds.
 TEST_F(Session, TheEndTakesUnderTwoSecondsWhileAPeerTakesNothing) {
   const int port = host();
