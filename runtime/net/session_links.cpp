@@ -2,6 +2,7 @@
 // connections, admission, and output that never waits on a peer.
 #include <cstring>
 
+#include "runtime/core/timer.h"
 #include "runtime/net/session_join.h"
 #include "runtime/net/session_worker_state.h"
 #include "runtime/net/websocket_frame.h"
@@ -169,7 +170,8 @@ void wait_for_sockets(WorkerState& w, int host_slot, int listen_slot, int timeou
     w.waits.push_back(entry);
   }
   const int ready = wait_slots(w.waits.data(), static_cast<int>(w.waits.size()), timeout_ms);
-  const bool all = ready < 0;  // the wait failed: try every socket, as without it
+  const bool all = ready < 0;                       // the wait failed: try every socket, as without it
+  if (all && timeout_ms > 0) sleep_ms(timeout_ms);  // ...after the idle time, without spinning
   w.host_readable = !w.host_held && (all || (first_link > 0 && w.waits[0].readable));
   for (std::size_t i = 0; i < w.links.size(); ++i) {
     w.links[i]->readable = all || w.waits[first_link + i].readable;

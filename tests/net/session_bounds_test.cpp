@@ -13,9 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/net/net_session.h"
 #include "runtime/net/session_timing.h"
+#include "runtime/platform/socket_calls.h"
 #include "tests/net/session_test_support.h"
 #include "tests/net/session_wire_client.h"
+#include "tests/support/scoped_call.h"
 
 namespace zbx::test {
 namespace {
@@ -290,6 +293,67 @@ TEST_F(Session, TheEndTakesUnderTwoSecondsWhileAPeerTakesNothing) {
   session_end();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(session_running(), 0);
+}
+
+int failing_wait(platform::SocketWait*, int, int) { return -kSocketNetworkDown; }
+
+// A system whose wait fails: the worker tries every socket after the idle
+// time instead, and the session still relays.
+TEST_F(Session, AHostWhoseWaitFailsStillRelays) {
+  test::ScopedCall<platform::SocketCalls, decltype(platform::SocketCalls::wait_any)> fail(
+      platform::socket_calls(), &platform::SocketCalls::wait_any, &failing_wait);
+  const int port = host();
+  const int me = player_create(RtString("host"));
+  ASSERT_NE(me, 0);
+  WireClient good(port);
+  const int good_id = good.join("good");
+  ASSERT_NE(good_id, 0);
+  expect_exchange(good, good_id, me);
+  session_end();  // the worker gone before the wait is given back
+}
+
+// A joined program whose host stops reading: sends give up after the stall
+// time, and the runtime's end takes under two seconds.
+TEST_F(Session, TheRuntimesEndTakesUnderTwoSecondsWhenTheHostTakesNothing) {
+  ScopedSessionTiming quick;
+  quick.timing().stall_ms = 500;
+  LoopbackPeer listener = LoopbackPeer::listen();
+  std::atomic<bool> answering{true};
+  std::atomic<bool> done{false};
+  std::thread fake_host([&] {
+    LoopbackPeer link = listener.accept(3000);
+    WireReader reader;
+    SessionMessage m;
+    std::uint16_t next = kFirstPlayerId;
+    while (answering && link.valid()) {  // welcomes and hellos, until told to stop reading
+      const std::string bytes = link.receive(4096, 50);
+      reader.append(bytes.data(), static_cast<int>(bytes.size()));
+      while (reader.take(m) == WireReader::kMessage) {
+        if (m.type == kMessageJoin)
+          link.send_all(WireClient::wire(bare_message(kMessageWelcome, next++, kHostId)));
+        if (m.type == kRequestHello) {
+          SessionMessage reply = bare_message(kRequestHello, m.from, kHostId);
+          set_payload_u16(reply, 1);
+          link.send_all(WireClient::wire(reply));
+        }
+      }
+    }
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));  // held open, unread
+  });
+  ASSERT_EQ(session_join(RtString("127.0.0.1"), listener.port()), 1);
+  const int me = player_create(RtString("client"));
+  ASSERT_NE(me, 0);
+  answering = false;  // from now on the host reads nothing
+  const std::string text(1000, 'c');
+  int refused = 0;
+  for (int k = 0; k < 20000 && refused == 0; ++k) refused += message_send(me, 0, RtString(text.c_str())) == 0;
+  EXPECT_EQ(refused, 1);  // the system's buffers filled, and the send gave up
+  const auto start = Clock::now();
+  session_shutdown();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  done = true;
+  fake_host.join();
+  session_create();  // as the fixture expects
 }
 
 }  // namespace
