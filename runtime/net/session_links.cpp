@@ -42,7 +42,8 @@ ReadResult receive_into(WorkerState& w, int slot, WireReader& reader, int origin
   char* space = reader.space();
   const int n = receive_bytes(slot, space, reader.space_left(), 0);
   if (n == 0) return ReadResult::kClosed;
-  if (n < 0) return ReadResult::kNothing;  // -2 nothing yet, -1 an error: try again next cycle
+  if (n == -1) return ReadResult::kClosed;  // a broken connection: the wait would report it ready for ever
+  if (n < 0) return ReadResult::kNothing;   // nothing yet
   reader.commit(n);
   return take_all(w, reader, origin) ? ReadResult::kSome : ReadResult::kClosed;
 }
@@ -84,6 +85,7 @@ ReadResult read_first_bytes(WorkerState& w, Connection& link) {
   const int n =
       receive_bytes(link.slot, bytes, kHandshakeLimit - static_cast<int>(link.first_bytes.size()), 0);
   if (n == 0) return ReadResult::kClosed;
+  if (n == -1) return ReadResult::kClosed;
   if (n < 0) return ReadResult::kNothing;
   link.first_bytes.append(bytes, static_cast<std::size_t>(n));
   const std::string first = std::move(link.first_bytes);
@@ -108,6 +110,7 @@ ReadResult read_browser(WorkerState& w, Connection& link) {
   if (static_cast<int>(w.received.size()) < room) w.received.resize(static_cast<std::size_t>(room));
   const int n = receive_bytes(link.slot, w.received.data(), room, 0);
   if (n == 0) return ReadResult::kClosed;
+  if (n == -1) return ReadResult::kClosed;
   if (n < 0) return ReadResult::kNothing;
   return feed_browser(w, link, w.received.data(), n);
 }

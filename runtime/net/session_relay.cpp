@@ -74,7 +74,7 @@ void send_on(WorkerState& w, int slot, std::uint8_t type, std::uint16_t to, std:
                                      static_cast<char>(to >> 8),     static_cast<char>(from & 0xFF),
                                      static_cast<char>(from >> 8)};
   link->batch.append(header, kMessageHeaderSize);
-  link->batch.append(payload, length);
+  if (length > 0) link->batch.append(payload, length);
 }
 
 // Whether a message from a connection may enter: joins always (their sender is
