@@ -312,48 +312,91 @@ TEST_F(Session, AHostWhoseWaitFailsStillRelays) {
   session_end();  // the worker gone before the wait is given back
 }
 
+// A host made by hand on the loopback: it welcomes every join and answers
+// hellos until the test takes its link over, which then stays open.
+class FakeHost {
+ public:
+  FakeHost() : listener_(LoopbackPeer::listen()) {
+    thread_ = std::thread([this] { answer(); });
+  }
+  ~FakeHost() { take_link(); }
+  int port() const { return listener_.port(); }
+  // No more answers: the link is the test's from now on.
+  LoopbackPeer& take_link() {
+    answering_ = false;
+    if (thread_.joinable()) thread_.join();
+    return link_;
+  }
+
+ private:
+  void answer() {
+    link_ = listener_.accept(3000);
+    WireReader reader;
+    SessionMessage m;
+    std::uint16_t next = kFirstPlayerId;
+    while (answering_ && link_.valid()) {
+      const std::string bytes = link_.receive(4096, 20);
+      reader.append(bytes.data(), static_cast<int>(bytes.size()));
+      while (reader.take(m) == WireReader::kMessage) {
+        if (m.type == kMessageJoin)
+          link_.send_all(WireClient::wire(bare_message(kMessageWelcome, next++, kHostId)));
+        if (m.type == kRequestHello) {
+          SessionMessage reply = bare_message(kRequestHello, m.from, kHostId);
+          set_payload_u16(reply, 1);
+          link_.send_all(WireClient::wire(reply));
+        }
+      }
+    }
+  }
+
+  LoopbackPeer listener_;
+  LoopbackPeer link_;
+  std::atomic<bool> answering_{true};
+  std::thread thread_;
+};
+
 // A joined program whose host stops reading: sends give up after the stall
 // time, and the runtime's end takes under two seconds.
 TEST_F(Session, TheRuntimesEndTakesUnderTwoSecondsWhenTheHostTakesNothing) {
   ScopedSessionTiming quick;
   quick.timing().stall_ms = 500;
-  LoopbackPeer listener = LoopbackPeer::listen();
-  std::atomic<bool> answering{true};
-  std::atomic<bool> done{false};
-  std::thread fake_host([&] {
-    LoopbackPeer link = listener.accept(3000);
-    WireReader reader;
-    SessionMessage m;
-    std::uint16_t next = kFirstPlayerId;
-    while (answering && link.valid()) {  // welcomes and hellos, until told to stop reading
-      const std::string bytes = link.receive(4096, 50);
-      reader.append(bytes.data(), static_cast<int>(bytes.size()));
-      while (reader.take(m) == WireReader::kMessage) {
-        if (m.type == kMessageJoin)
-          link.send_all(WireClient::wire(bare_message(kMessageWelcome, next++, kHostId)));
-        if (m.type == kRequestHello) {
-          SessionMessage reply = bare_message(kRequestHello, m.from, kHostId);
-          set_payload_u16(reply, 1);
-          link.send_all(WireClient::wire(reply));
-        }
-      }
-    }
-    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));  // held open, unread
-  });
-  ASSERT_EQ(session_join(RtString("127.0.0.1"), listener.port()), 1);
+  FakeHost fake;
+  ASSERT_EQ(session_join(RtString("127.0.0.1"), fake.port()), 1);
   const int me = player_create(RtString("client"));
   ASSERT_NE(me, 0);
-  answering = false;  // from now on the host reads nothing
+  fake.take_link();  // from now on the host reads nothing
   const std::string text(1000, 'c');
   int refused = 0;
-  for (int k = 0; k < 20000 && refused == 0; ++k) refused += message_send(me, 0, RtString(text.c_str())) == 0;
+  for (int k = 0; k < 40000 && refused == 0; ++k) refused += message_send(me, 0, RtString(text.c_str())) == 0;
   EXPECT_EQ(refused, 1);  // the system's buffers filled, and the send gave up
   const auto start = Clock::now();
   session_shutdown();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-  done = true;
-  fake_host.join();
   session_create();  // as the fixture expects
+}
+
+// A joined program whose player takes nothing: its worker stops reading the
+// host link at the queue's bound (so the host sees a slow reader) and reads
+// on once the program has taken the messages.
+TEST_F(Session, AJoinedProgramStopsReadingItsHostWhileAPlayersQueueIsFull) {
+  FakeHost fake;
+  ASSERT_EQ(session_join(RtString("127.0.0.1"), fake.port()), 1);
+  const int me = player_create(RtString("reads later"));
+  ASSERT_NE(me, 0);
+  LoopbackPeer& link = fake.take_link();
+  const std::string run = data_run(500, me, "x", 1000);
+  int runs = 0;
+  while (runs < 5000 && link.send_all(run)) ++runs;  // 40 MB: more than any loopback buffers take
+  EXPECT_LT(runs, 5000) << "the program never stopped reading";
+  const auto queue = queue_of(me);
+  EXPECT_GE(queue.first, static_cast<std::size_t>(kPlayerQueueMessages));
+  // Beyond the bound at most what one cycle reads (16 receives of a reader's capacity).
+  EXPECT_LE(queue.first, static_cast<std::size_t>(kPlayerQueueMessages + 16 * WireReader::kCapacity / 8));
+  std::size_t taken = 0;
+  while (taken < queue.first + 1000 && received(me) == "x") ++taken;
+  EXPECT_GE(taken, queue.first);
+  EXPECT_TRUE(eventually([&] { return queue_of(me).first > 0; }));  // what waited comes in now
+  EXPECT_EQ(session_running(), 1);
 }
 
 }  // namespace
