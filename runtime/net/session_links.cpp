@@ -172,9 +172,13 @@ void wait_for_sockets(WorkerState& w, int host_slot, int listen_slot, int timeou
     entry.slot = listen_slot;
     w.waits.push_back(entry);
   }
-  const int ready = wait_slots(w.waits.data(), static_cast<int>(w.waits.size()), timeout_ms);
-  const bool all = ready < 0;                       // the wait failed: try every socket, as without it
-  if (all && timeout_ms > 0) sleep_ms(timeout_ms);  // ...after the idle time, without spinning
+  // In the program's waits the program's wait is the cycle's: every socket is
+  // tried, as before. Elsewhere a failed wait tries them all too, after the
+  // idle time, so the worker never spins.
+  const int ready =
+      w.in_waits ? -1 : wait_slots(w.waits.data(), static_cast<int>(w.waits.size()), timeout_ms);
+  const bool all = ready < 0;
+  if (all && !w.in_waits && timeout_ms > 0) sleep_ms(timeout_ms);
   w.host_readable = !w.host_held && (all || (first_link > 0 && w.waits[0].readable));
   for (std::size_t i = 0; i < w.links.size(); ++i) {
     w.links[i]->readable = all || w.waits[first_link + i].readable;
