@@ -8,8 +8,9 @@
 // client; each text carries its send time. Two loads:
 //   paced: one direct message every 500 us, from each client in turn to a
 //          random other one (light load: the latency of a quiet session);
-//   full:  every client sends its share as fast as the relay takes it, every
-//          tenth to all, the others to a random other client.
+//   full:  every client sends its share as fast as the relay takes it, eight
+//          messages to a write, every tenth to all, the others to a random
+//          other client.
 // Counters: deliveries per second (first send to last delivery) and the
 // delivery time's median and 99th percentile. A run that loses or
 // misdelivers anything stops with an error.
@@ -184,7 +185,9 @@ bool join_all(std::vector<std::unique_ptr<Client>>& clients, int port) {
   return true;
 }
 
-// Every client's messages in sending order: (sender, receiver index or -1 for all).
+// Every client's messages in sending order: (sender, receiver index or -1
+// for all). At full load each client sends kBurst messages in one write.
+constexpr int kBurst = 8;
 std::vector<std::pair<int, int>> make_plan(int clients, bool full, int per_client) {
   std::vector<std::pair<int, int>> plan;
   std::uint32_t state = 2463534242u;
@@ -193,13 +196,23 @@ std::vector<std::pair<int, int>> make_plan(int clients, bool full, int per_clien
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
-    const int from = k % clients;
-    const bool all = full && (k / clients) % 10 == 0;
+    const int burst = k / kBurst;
+    const int from = full ? burst % clients : k % clients;
+    const int index = (burst / clients) * kBurst + k % kBurst;  // in the sender's own sequence
+    const bool all = full && index % 10 == 0;
     int to = static_cast<int>(state % static_cast<std::uint32_t>(clients - 1));
     if (to >= from) ++to;
     plan.emplace_back(from, all ? -1 : to);
   }
   return plan;
+}
+
+// The send time at the start of a text.
+bool read_time(const char* text, int n, long long& out) {
+  out = 0;
+  int i = 0;
+  for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) out = out * 10 + (text[i] - '0');
+  return i > 0;
 }
 
 // The reader of every client: until every expected delivery came or the time is up.
@@ -226,9 +239,8 @@ void read_all(std::vector<std::unique_ptr<Client>>& clients, Figures& figures, s
       const std::int64_t arrived = now_ns();
       while (c.reader.take_view(view) == zbx::WireReader::kMessage) {
         long long sent = 0;
-        const std::string text(view.payload, view.header.length);
         if (view.header.type != zbx::kMessageData || view.header.to != c.id ||
-            std::sscanf(text.c_str(), "%lld", &sent) != 1) {
+            !read_time(view.payload, view.header.length, sent)) {
           ++figures.wrong;
           continue;
         }
@@ -254,7 +266,9 @@ Figures run_load(int port, int count, bool full, int per_client) {
     const std::int64_t start = now_ns();
     std::thread reader([&] { read_all(clients, figures, last_ns); });
     Clock::time_point next = Clock::now();
-    for (const auto& step : plan) {
+    std::string batch;
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+      const auto& step = plan[k];
       if (!full) {
         next += kPacedStep;
         std::this_thread::sleep_until(next);
@@ -264,7 +278,13 @@ Figures run_load(int port, int count, bool full, int per_client) {
           step.second < 0 ? zbx::kToEveryone : clients[static_cast<std::size_t>(step.second)]->id;
       char text[48];
       const int n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(now_ns()));
-      if (!send_message(from.slot, zbx::data_message(from.id, to, text, n))) break;
+      unsigned char bytes[zbx::kMessageWireLimit];
+      batch.append(
+          reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(zbx::encode_message(zbx::data_message(from.id, to, text, n), bytes)));
+      if (k + 1 < plan.size() && plan[k + 1].first == step.first) continue;  // the rest of its burst first
+      if (zbx::send_bytes(from.slot, batch.data(), static_cast<int>(batch.size()), nullptr) < 0) break;
+      batch.clear();
     }
     reader.join();
     figures.seconds = static_cast<double>(last_ns - start) / 1e9;
