@@ -62,11 +62,12 @@ constexpr std::size_t kConnectionOutputBytes = 512u << 10;
 // A connection's unread input: one WireReader (a native stream) or one
 // browser link's frame buffer, each about 16 KB; every whole message is taken
 // at each receive, so nothing else accumulates.
-// Registration: at most this many players per connection (further joins get
-// no welcome, as from a host that takes no registrations; the hosting
-// program's own link is not bound), and connections
-// that have no registered player hold at most a quarter of the slots (the
-// oldest of them makes room for a newer one).
+//
+// Registration: at most kPlayersPerConnection players per connection
+// (further joins get no welcome, as from a host that takes no
+// registrations; the hosting program's own link is not bound), and
+// connections without a registered player hold at most a quarter of the
+// slots (the oldest of them makes room for a newer one).
 constexpr int kPlayersPerConnection = 16;
 constexpr int kUnjoinedConnectionLimit = kSessionConnectionLimit / 4;
 // Replies waiting for a request of the program (a host that sends more gets them dropped):
@@ -93,7 +94,7 @@ struct NetSession {
   std::vector<std::uint16_t> departed;  // host: ids that left; the newest at the back
   std::uint16_t last_sender = 0;        // "from" of the message message_receive took last
   std::mutex host_send;                 // one whole message at a time on host_slot
-  std::string host_pending;             // under host_send: whole messages still to send on host_slot
+  std::string host_pending;             // under host_send: what is left of the worker's joins to send
   bool program_sending = false;         // a send_to_host is under way (a worker in the waits waits for it)
 };
 

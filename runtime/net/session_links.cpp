@@ -188,29 +188,24 @@ void wait_for_sockets(WorkerState& w, int host_slot, int listen_slot, int timeou
 
 // --- reading ---------------------------------------------------------------------------------
 
-bool read_host_link(WorkerState& w, int host_slot) {
-  if (!w.host_readable) return false;
-  bool any = false;
+void read_host_link(WorkerState& w, int host_slot) {
+  if (!w.host_readable) return;
   for (int reads = 0; reads < kHostReadsPerCycle; ++reads) {
     const ReadResult result = receive_into(w, host_slot, w.host_reader, -1);
     if (result == ReadResult::kClosed) {  // the host closed, or broke the protocol: end
       w.host_link_ended = true;
-      return true;
+      return;
     }
-    if (result == ReadResult::kNothing) break;
-    any = true;
+    if (result == ReadResult::kNothing) return;
   }
-  return any;
 }
 
-bool accept_connections(WorkerState& w, int listen_slot) {
-  if (!w.listen_readable) return false;
-  bool any = false;
+void accept_connections(WorkerState& w, int listen_slot) {
+  if (!w.listen_readable) return;
   for (int accepts = 0; accepts < kAcceptsPerCycle; ++accepts) {
     NetAddress peer = kNoAddress;
     const int slot = tcp_accept(listen_slot, &peer);
-    if (slot < 0) break;
-    any = true;
+    if (slot < 0) return;
     int unjoined = 0;
     const std::size_t oldest = oldest_unjoined(w, &unjoined);
     const bool full = static_cast<int>(w.links.size()) >= kSessionConnectionLimit;
@@ -229,24 +224,19 @@ bool accept_connections(WorkerState& w, int listen_slot) {
       w.by_slot[static_cast<std::size_t>(slot)] = link.get();
     w.links.push_back(std::move(link));
   }
-  return any;
 }
 
-bool read_connections(WorkerState& w) {
-  bool any = false;
+void read_connections(WorkerState& w) {
   const Clock::time_point now = Clock::now();
   for (std::size_t i = 0; i < w.links.size();) {
     Connection& link = *w.links[i];
     const ReadResult result = read_connection(w, link);
-    if (result != ReadResult::kNothing) any = true;
     if (result == ReadResult::kClosed || link.closing || overdue(w, link, now)) {
       close_connection(w, i);  // the last connection takes the freed place
-      any = true;
       continue;
     }
     ++i;
   }
-  return any;
 }
 
 // --- output ----------------------------------------------------------------------------------
@@ -286,14 +276,12 @@ bool send_waiting(Connection& link, Clock::time_point now) {
 
 }  // namespace
 
-bool flush_connections(WorkerState& w) {
-  bool any = false;
+void flush_connections(WorkerState& w) {
   const Clock::time_point now = Clock::now();
   const auto stall = std::chrono::milliseconds(w.timing.stall_ms);
   for (std::size_t i = 0; i < w.links.size();) {
     Connection& link = *w.links[i];
     if (!link.batch.empty() && !link.closing) {
-      any = true;
       std::string batch;
       batch.swap(link.batch);
       if (link.browser) {  // one binary frame carries the batch
@@ -307,18 +295,14 @@ bool flush_connections(WorkerState& w) {
         queue_output(link, batch.data(), batch.size());
       }
     }
-    const std::size_t before = link.out.size() - link.out_at;
     const bool failed = !link.closing && !send_waiting(link, now);
-    if (link.out.size() - link.out_at != before) any = true;
     const bool stalled = link.out.size() > link.out_at && now - link.last_taken > stall;
     if (failed || stalled || link.closing) {
       close_connection(w, i);
-      any = true;
       continue;
     }
     ++i;
   }
-  return any;
 }
 
 void close_connection(WorkerState& w, std::size_t index) {
@@ -335,11 +319,10 @@ void close_connection(WorkerState& w, std::size_t index) {
   w.links.pop_back();
 }
 
-bool flush_host_pending(WorkerState& w, int host_slot) {
+void flush_host_pending(WorkerState& w, int host_slot) {
   NetSession& s = w.session;
   std::unique_lock<std::mutex> whole(s.host_send, std::try_to_lock);
-  if (!whole.owns_lock()) return false;  // the program is sending; it sends these first
-  bool any = false;
+  if (!whole.owns_lock()) return;  // the program is sending; it sends these first
   {
     SessionHold hold(s);
     for (PlayerRecord& player : s.local_players) {
@@ -353,7 +336,6 @@ bool flush_host_pending(WorkerState& w, int host_slot) {
       if (s.host_pending.empty()) w.host_last_taken = Clock::now();
       s.host_pending.append(reinterpret_cast<const char*>(wire), static_cast<std::size_t>(n));
       player.id = kIdJoinSent;
-      any = true;
     }
   }
   if (!s.host_pending.empty()) {
@@ -361,7 +343,6 @@ bool flush_host_pending(WorkerState& w, int host_slot) {
     if (n > 0) {
       s.host_pending.erase(0, static_cast<std::size_t>(n));
       w.host_last_taken = Clock::now();
-      any = true;
     }
     // A host that takes nothing for the stall time has stopped: the session ends.
     if (n < 0 || (!s.host_pending.empty() &&
@@ -370,7 +351,6 @@ bool flush_host_pending(WorkerState& w, int host_slot) {
     }
   }
   w.host_pending = !s.host_pending.empty();
-  return any;
 }
 
 }  // namespace zbx::session_detail

@@ -278,9 +278,8 @@ bool local_queue_full(const NetSession& s) {
   return false;
 }
 
-bool process_arrivals(WorkerState& w) {
+void process_arrivals(WorkerState& w) {
   NetSession& s = w.session;
-  const bool any = !w.arrived.empty() || !w.closed.empty();
   SessionHold hold(s);
   // One pass in arrival order, so a sender's messages keep their order
   // whichever way each one takes (a local queue or a relay).
@@ -297,14 +296,12 @@ bool process_arrivals(WorkerState& w) {
   depart_closed_held(w);
   w.arrived.clear();
   w.payloads.clear();
-  return any;
 }
 
-bool depart_closed(WorkerState& w) {
-  if (w.closed.empty()) return false;
+void depart_closed(WorkerState& w) {
+  if (w.closed.empty()) return;
   SessionHold hold(w.session);
   depart_closed_held(w);
-  return true;
 }
 
 }  // namespace zbx::session_detail

@@ -19,8 +19,8 @@ using session_detail::WorkerState;
 
 // --- the cycle -----------------------------------------------------------------------------
 
-// One cycle: false when the worker is to end; busy tells whether it did anything.
-bool cycle(WorkerState& w, bool& busy) {
+// One cycle: false when the worker is to end.
+bool cycle(WorkerState& w) {
   NetSession& s = w.session;
   int host_slot;
   int listen_slot;
@@ -39,15 +39,17 @@ bool cycle(WorkerState& w, bool& busy) {
   // In the program's waits the program's own wait is this cycle's.
   session_detail::wait_for_sockets(w, host_slot, accepting ? listen_slot : -1,
                                    w.in_waits ? 0 : w.timing.idle_wait_ms);
-  busy = host_slot >= 0 && session_detail::flush_host_pending(w, host_slot);
-  if (host_slot >= 0) busy |= session_detail::read_host_link(w, host_slot);
-  if (listen_slot >= 0) {
-    if (accepting) busy |= session_detail::accept_connections(w, listen_slot);
-    busy |= session_detail::read_connections(w);
+  if (host_slot >= 0) {
+    session_detail::flush_host_pending(w, host_slot);
+    session_detail::read_host_link(w, host_slot);
   }
-  busy |= session_detail::process_arrivals(w);  // what was read is relayed in this same cycle
-  busy |= session_detail::flush_connections(w);
-  busy |= session_detail::depart_closed(w);
+  if (listen_slot >= 0) {
+    if (accepting) session_detail::accept_connections(w, listen_slot);
+    session_detail::read_connections(w);
+  }
+  session_detail::process_arrivals(w);  // what was read is relayed in this same cycle
+  session_detail::flush_connections(w);
+  session_detail::depart_closed(w);
   return !w.host_link_ended && host_slot >= 0;
 }
 
@@ -102,9 +104,7 @@ void finish(WorkerState& w) {
 
 std::int32_t session_worker(void* argument) {
   std::unique_ptr<WorkerState> w = begin(*static_cast<NetSession*>(argument), false);
-  for (;;) {
-    bool busy = false;
-    if (!cycle(*w, busy)) break;
+  while (cycle(*w)) {
   }
   finish(*w);
   return 0;
@@ -126,8 +126,7 @@ void worker_turn(void*) {
   NetSession& s = w->session;
   if (s.lock == nullptr || s.lock->owner.load(std::memory_order_relaxed) != 0 || s.program_sending) return;
   in_turn = true;
-  bool busy = false;
-  if (!cycle(*w, busy)) {
+  if (!cycle(*w)) {
     waits_worker = nullptr;
     platform::set_wait_task(nullptr, nullptr);
     finish(*w);

@@ -82,31 +82,32 @@ struct WorkerState {
 // Wait up to timeout_ms for input on the host link, the listener and every
 // connection, and for room where output waits; sets the readable flags.
 void wait_for_sockets(WorkerState& w, int host_slot, int listen_slot, int timeout_ms);
-// The host link while it gives bytes (a bounded number of receives): true when anything came.
-bool read_host_link(WorkerState& w, int host_slot);
-// Host: accept what waits (a few per cycle) under the admission rules: true when any came.
-bool accept_connections(WorkerState& w, int listen_slot);
+// The host link while it gives bytes (a bounded number of receives).
+void read_host_link(WorkerState& w, int host_slot);
+// Host: accept what waits (a few per cycle) under the admission rules.
+void accept_connections(WorkerState& w, int listen_slot);
 // Host: one receive from each readable connection; the ones that closed,
-// broke the protocol or ran out of time to join are closed. True when anything came.
-bool read_connections(WorkerState& w);
+// broke the protocol or ran out of time to join are closed.
+void read_connections(WorkerState& w);
 // Queue n bytes of output on a connection: false (and the connection
 // closing) when that passes its bound.
 bool queue_output(Connection& link, const void* bytes, std::size_t n);
 // Send what each connection's peer takes now; a connection past its bound,
-// or that took nothing for the stall time, is closed. True when anything went.
-bool flush_connections(WorkerState& w);
+// or that took nothing for the stall time, is closed.
+void flush_connections(WorkerState& w);
 // Close a connection now (what its peer takes at once goes first).
 void close_connection(WorkerState& w, std::size_t index);
-// The pending joins on the host link, as much as it takes: true when any went.
-bool flush_host_pending(WorkerState& w, int host_slot);
+// The joins of new local players, and those still pending, on the host link
+// as far as it takes them; a host that takes nothing for the stall time ends the link.
+void flush_host_pending(WorkerState& w, int host_slot);
 
 // --- session_relay.cpp: under the session's lock -----------------------------------------
 
 // Delivery, relay, registrations, leaves and answers for what arrived this
 // cycle, then the departures of the closed connections. Takes the lock.
-bool process_arrivals(WorkerState& w);
-// The departures alone (takes the lock): true when there were any.
-bool depart_closed(WorkerState& w);
+void process_arrivals(WorkerState& w);
+// The departures alone (takes the lock).
+void depart_closed(WorkerState& w);
 // Whether a local player's queue is at its bound (the lock is held).
 bool local_queue_full(const NetSession& s);
 
