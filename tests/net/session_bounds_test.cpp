@@ -17,6 +17,7 @@
 #include "runtime/net/session_timing.h"
 #include "runtime/platform/socket_calls.h"
 #include "tests/net/session_test_support.h"
+#include "tests/net/session_websocket_client.h"
 #include "tests/net/session_wire_client.h"
 #include "tests/support/scoped_call.h"
 
@@ -279,6 +280,21 @@ TEST_F(Session, TheHostsOwnLinkIsHeldWithoutAPlayerAndTakesMoreThanSixteen) {
   EXPECT_EQ(session_running(), 1);
   for (int i = 0; i <= kPlayersPerConnection; ++i) EXPECT_NE(player_create(RtString("mine")), 0) << i;
   EXPECT_EQ(player_count(), kPlayersPerConnection + 1);
+}
+
+// A browser that finishes its upgrade but registers no player is closed
+// when its time to join is up, as a native connection is.
+TEST_F(Session, ABrowserThatUpgradesButNeverJoinsIsClosed) {
+  ScopedSessionTiming quick;
+  quick.timing().join_ms = 500;
+  const int port = host();
+  WebSocketClient idle(port);
+  ASSERT_TRUE(idle.open());
+  WebSocketClient joined(port);
+  ASSERT_TRUE(joined.open());
+  ASSERT_NE(joined.join("in time"), 0);
+  EXPECT_EQ(idle.close_status(3000), -1);  // closed, without a word
+  EXPECT_NE(joined.join("still here"), 0);
 }
 
 // Whatever a peer does, ending the session takes less than two seconds.
