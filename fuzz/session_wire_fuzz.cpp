@@ -1,7 +1,7 @@
 // Any byte stream, split at any points, through a connection's reassembly
 // buffer: it must hand out exactly the messages a reading of the whole
-// stream at once finds, in order, stop for good at the first header that
-// announces more than 1024 payload bytes, and never keep more than it can hold.
+// stream at once finds, in order (copied out and viewed in place by turns), stop for good at the first header
+// that announces more than 1024 payload bytes, and never keep more than it can hold.
 //
 // Input: byte 0 = how many split points follow (mod 16), then that many
 // bytes of chunk lengths (0 means 1), then the stream.
@@ -72,14 +72,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fed += static_cast<std::size_t>(taken);
       chunk -= static_cast<std::size_t>(taken);
       for (;;) {
-        const zbx::WireReader::Take result = reader.take(m);
+        const bool viewed = next % 2 == 1;
+        zbx::WireReader::View view;
+        const zbx::WireReader::Take result = viewed ? reader.take_view(view) : reader.take(m);
         if (result == zbx::WireReader::kIncomplete) break;
         if (result == zbx::WireReader::kViolation) {
           violation = true;
           break;
         }
-        if (next >= expected.messages.size() || !same(m, expected.messages[next])) std::abort();
-        if (m.payload[m.length] != '\0') std::abort();  // the terminator after the payload
+        if (next >= expected.messages.size()) std::abort();
+        if (viewed) {
+          const zbx::SessionMessage& want = expected.messages[next];
+          if (view.header.type != want.type || view.header.length != want.length ||
+              view.header.to != want.to || view.header.from != want.from ||
+              std::memcmp(view.payload, want.payload, want.length) != 0) {
+            std::abort();
+          }
+        } else {
+          if (!same(m, expected.messages[next])) std::abort();
+          if (m.payload[m.length] != '\0') std::abort();  // the terminator after the payload
+        }
         ++next;
       }
       // Short of a violation, what stays is less than one whole message.

@@ -1,6 +1,7 @@
 #include "runtime/net/net_session.h"
 
 #include "runtime/net/session_commands.h"
+#include "runtime/net/session_timing.h"
 #include "runtime/net/socket_layer.h"
 
 namespace zbx {
@@ -34,7 +35,11 @@ void session_shutdown() {
   // host that takes no registrations would no longer answer once its leave is
   // on the way: so it comes first, and the players are gone after their leaves.
   session_relay_own_messages();
-  for (std::uint16_t id : leaving) send_to_host(*session, bare_message(kMessageLeave, kHostId, id));
+  // A host that takes nothing must not hold the runtime's end.
+  const int quiet = session_timing().end_send_ms;
+  for (std::uint16_t id : leaving) {
+    if (!send_to_host(*session, bare_message(kMessageLeave, kHostId, id), quiet)) break;
+  }
   {
     SessionHold hold(*session);
     session->local_players.clear();
@@ -47,7 +52,8 @@ void session_shutdown() {
   delete session;  // the lists and queues with it
 }
 
-bool send_to_host(NetSession& session, const SessionMessage& message) {
+bool send_to_host(NetSession& session, const SessionMessage& message, int quiet_ms) {
+  if (quiet_ms < 0) quiet_ms = session_timing().stall_ms;
   std::lock_guard<std::mutex> whole(session.host_send);
   int slot;
   {
@@ -58,7 +64,13 @@ bool send_to_host(NetSession& session, const SessionMessage& message) {
   unsigned char wire[kMessageWireLimit];
   const int n = encode_message(message, wire);
   session.program_sending = true;  // under host_send, like the send itself
-  const bool sent = send_bytes(slot, wire, n, nullptr) > 0;
+  bool sent = true;
+  if (!session.host_pending.empty()) {  // the worker's joins go first, whole
+    sent = send_bytes_within(slot, session.host_pending.data(), static_cast<int>(session.host_pending.size()),
+                             quiet_ms) > 0;
+    session.host_pending.clear();
+  }
+  sent = sent && send_bytes_within(slot, wire, n, quiet_ms) > 0;
   session.program_sending = false;
   return sent;
 }

@@ -5,6 +5,7 @@
 #include "runtime/core/timer.h"
 #include "runtime/net/address_resolution.h"
 #include "runtime/net/net_session.h"
+#include "runtime/net/session_timing.h"
 #include "runtime/net/session_worker.h"
 #include "runtime/net/socket_layer.h"
 #include "runtime/net/thread.h"
@@ -30,7 +31,6 @@ void prepare_start(NetSession& session) {
   session.local_players.clear();
   session.host_players.clear();
   session.departed.clear();
-  session.inbound.clear();
   session.replies.clear();
   session.listen_slot = -1;
   session.host_slot = -1;
@@ -58,8 +58,8 @@ bool start_worker(NetSession& session, int is_host) {
 }
 
 // Append a local player and wait for its welcome: its id, or 0 (the record
-// is removed again) after kSessionWaitChecks checks without one.
-int register_player(NetSession& session, const char* name, int is_query) {
+// is removed again) after checks checks without one.
+int register_player(NetSession& session, const char* name, int is_query, int checks_limit) {
   std::list<PlayerRecord>::iterator record;
   {
     SessionHold hold(session);
@@ -73,12 +73,12 @@ int register_player(NetSession& session, const char* name, int is_query) {
     {
       SessionHold hold(session);
       if (is_player_id(record->id)) return record->id;
-      if (!session.running || checks >= kSessionWaitChecks) {
+      if (!session.running || checks >= checks_limit) {
         session.local_players.erase(record);
         return 0;
       }
     }
-    sleep_ms(kSessionWaitStepMs);
+    sleep_ms(session_timing().wait_step_ms);
   }
 }
 
@@ -87,16 +87,16 @@ bool is_running(NetSession& session) {
   return session.running != 0;
 }
 
-// Send message (its from already set) to the host and wait up to 5 seconds
-// for the reply, which replaces message: true, or false when none comes.
-bool ask_host(NetSession& session, SessionMessage& message) {
+// Send message (its from already set) to the host and wait up to checks
+// checks for the reply, which replaces message: true, or false when none comes.
+bool ask_host(NetSession& session, SessionMessage& message, int checks_limit) {
   message.to = kHostId;
   {
     SessionHold hold(session);
     session.replies.clear();
   }
   if (!send_to_host(session, message)) return false;
-  for (int checks = 0; checks < kSessionWaitChecks; ++checks) {
+  for (int checks = 0; checks < checks_limit; ++checks) {
     {
       SessionHold hold(session);
       if (!session.replies.empty()) {
@@ -105,10 +105,12 @@ bool ask_host(NetSession& session, SessionMessage& message) {
         return true;
       }
     }
-    sleep_ms(kSessionWaitStepMs);
+    sleep_ms(session_timing().wait_step_ms);
   }
   return false;
 }
+
+int wait_checks() { return session_timing().wait_checks; }
 
 // Whether id is one of this program's players and still registered at the
 // host (the lock is held).
@@ -127,8 +129,9 @@ bool registered_here(const NetSession& session, std::uint16_t id) {
 // has relayed them, so the end waits for such an answer: the welcome of a
 // hidden player registered for the purpose (removed again), or, while the
 // host takes no registrations, the reply to a hello from one of its players.
-// At most the 5-second wait of the other requests.
+// At most SessionTiming::end_relay_ms, so that no end takes long.
 void relay_own_messages(NetSession& session) {
+  const int checks = session_timing().end_relay_ms / session_timing().wait_step_ms + 1;
   std::uint16_t asker = 0;
   {
     SessionHold hold(session);
@@ -143,10 +146,10 @@ void relay_own_messages(NetSession& session) {
   }
   if (asker != 0) {
     SessionMessage hello = bare_message(kRequestHello, kHostId, asker);
-    ask_host(session, hello);
+    ask_host(session, hello, checks);
     return;
   }
-  const int marker = register_player(session, "query", 1);
+  const int marker = register_player(session, "query", 1, checks);
   SessionHold hold(session);
   for (auto it = session.local_players.begin(); marker != 0 && it != session.local_players.end(); ++it) {
     if (it->id == marker) {
@@ -174,8 +177,9 @@ int session_host(int port) {
   }
   // The host is its own first client, over the loopback: it needs no
   // network interface, and nothing but this machine can answer it.
-  const int link = tcp_connect(loopback_of(session_port(port)), kSessionConnectMs);
+  const int link = tcp_connect(loopback_of(session_port(port)), session_timing().connect_ms);
   if (link < 0) return 0;
+  set_no_delay(link);  // a message goes out when it is sent
   {
     SessionHold hold(*session);
     session->host_slot = link;
@@ -189,7 +193,8 @@ int session_join(const RtString& host, int port) {
   if (session == nullptr) return 0;
   prepare_start(*session);
   if (!socket_start()) return 0;
-  const int link = tcp_connect(resolve_address(host.c_str(), session_port(port)), kSessionConnectMs);
+  const int link =
+      tcp_connect(resolve_address(host.c_str(), session_port(port)), session_timing().connect_ms);
   if (link < 0) return 0;
   {
     SessionHold hold(*session);
@@ -223,7 +228,7 @@ void session_end() {
     if (running) session->stop_requested = 1;
   }
   while (running) {
-    sleep_ms(kSessionEndPollMs);
+    sleep_ms(session_timing().end_poll_ms);
     SessionHold hold(*session);
     running = session->running != 0;
   }
@@ -249,7 +254,7 @@ void session_set_accepting(int flag) {
 int player_create(const RtString& name) {
   NetSession* session = network_session();
   if (session == nullptr) return 0;
-  return register_player(*session, name.c_str(), 0);
+  return register_player(*session, name.c_str(), 0, wait_checks());
 }
 
 void player_remove(int id) {
@@ -288,9 +293,10 @@ RtString& message_receive(RtString& out, int id) {
   for (PlayerRecord& player : session->local_players) {
     if (player.id != id) continue;
     if (player.messages.empty()) return out;
-    const SessionMessage& message = player.messages.front();
-    out.assign_bytes(message.payload, message.length);
+    const QueuedMessage& message = player.messages.front();
+    out.assign_bytes(message.text.data(), static_cast<int>(message.text.size()));
     session->last_sender = message.from;
+    player.queued_bytes -= queued_cost(message.text.size());
     player.messages.pop_front();
     return out;
   }
@@ -315,14 +321,14 @@ bool session_request(SessionMessage& message) {
     query = session->query_player_id;
   }
   if (query == 0) {
-    const int id = register_player(*session, "query", 1);
+    const int id = register_player(*session, "query", 1, wait_checks());
     if (id == 0) return false;
     query = static_cast<std::uint16_t>(id);
     SessionHold hold(*session);
     session->query_player_id = query;
   }
   message.from = query;
-  return ask_host(*session, message);
+  return ask_host(*session, message, wait_checks());
 }
 
 int player_count() {

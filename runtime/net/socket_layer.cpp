@@ -357,6 +357,48 @@ int receive_bytes(int slot, void* buffer, int size, int wait_all) {
   return size;
 }
 
+int send_some(int slot, const void* data, int length) {
+  if (!slot_in_range(slot) || socket_entry(slot).is_datagram != 0) return -1;
+  if (length < 1) return 0;
+  const int result = noted(sys().send(slot_handle(slot), data, length));
+  if (result >= 0) return result;
+  return result == -kSocketWouldBlock ? 0 : -1;
+}
+
+int wait_slots(SlotWait* waits, int count, int timeout_ms) {
+  if (count < 0 || count > platform::kSocketWaitLimit) {
+    set_error(kSocketInvalidArgument);
+    return -1;
+  }
+  platform::SocketWait sockets[platform::kSocketWaitLimit];
+  int asked = 0;
+  int gone = 0;  // slots with no socket: ready at once
+  int index[platform::kSocketWaitLimit];
+  for (int i = 0; i < count; ++i) {
+    waits[i].readable = false;
+    waits[i].writable = false;
+    const SocketHandle socket = slot_in_range(waits[i].slot) ? slot_handle(waits[i].slot) : kNoSocket;
+    if (socket < 0) {
+      waits[i].readable = true;
+      ++gone;
+      continue;
+    }
+    sockets[asked].socket = socket;
+    sockets[asked].want_write = waits[i].want_write;
+    index[asked++] = i;
+  }
+  const int result = sys().wait_any(sockets, asked, gone > 0 ? 0 : timeout_ms);
+  if (result < 0) {
+    set_error(-result);
+    return -1;
+  }
+  for (int k = 0; k < asked; ++k) {
+    waits[index[k]].readable = sockets[k].readable;
+    waits[index[k]].writable = sockets[k].writable;
+  }
+  return result + gone;
+}
+
 int poll_readable(int slot) {
   if (!slot_in_range(slot)) return -1;
   const int result = sys().wait_readable(slot_handle(slot), 0);
@@ -374,9 +416,21 @@ int set_blocking(int slot, int blocking) {
   return last_socket_error();
 }
 
+int set_no_delay(int slot) {
+  if (!slot_in_range(slot) || slot_handle(slot) == kNoSocket) return -1;
+  return noted(sys().set_no_delay(slot_handle(slot))) < 0 ? -1 : 0;
+}
+
 NetAddress peer_address(int slot) noexcept {
   if (!slot_in_range(slot) || slot_handle(slot) == kNoSocket) return kNoAddress;
   return socket_entry(slot).socket_address;
+}
+
+NetAddress local_address(int slot) noexcept {
+  if (!slot_in_range(slot) || slot_handle(slot) == kNoSocket) return kNoAddress;
+  NetAddress out = kNoAddress;
+  if (sys().local_address(slot_handle(slot), &out) < 0) return kNoAddress;
+  return out;
 }
 
 // --- the last error ------------------------------------------------------------------------

@@ -98,6 +98,10 @@ int send_bytes(int slot, const void* data, int length, const NetAddress* destina
 // bytes sent so far gone to the peer. A peer that reads slowly is waited for.
 int send_bytes_within(int slot, const void* data, int length, int quiet_limit_ms);
 
+// One send that takes what the system takes now, never waiting: the count
+// taken (0 when it has no room), -1 on an error. TCP slots only.
+int send_some(int slot, const void* data, int length);
+
 // Receive into buffer. wait_all 0: one receive of up to size bytes; the count
 // (0: the peer closed), -2 when nothing is waiting, 0 for a reset
 // connection, -1 on any other error (a datagram longer than size: 10040).
@@ -110,14 +114,36 @@ int receive_bytes(int slot, void* buffer, int size, int wait_all);
 // (last_error set). Does not wait.
 int poll_readable(int slot);
 
+// One slot of wait_slots: what to wait for, and what was found.
+struct SlotWait {
+  int slot = -1;
+  bool want_write = false;  // wait for room to send as well as for input
+  bool readable = false;    // data, a connection, an end or an error waits
+  bool writable = false;    // (want_write) the slot takes more bytes
+};
+
+// Wait up to timeout_ms (0: not at all) until one of count slots (at most
+// 256) is readable, or writable where asked: the number found ready with
+// their flags set, 0 when none within the time, -1 on an error (last_error
+// set). A free or out-of-range slot is reported readable at once, so its
+// owner finds out by reading.
+int wait_slots(SlotWait* waits, int count, int timeout_ms);
+
 // Switch a used slot to blocking (non-zero) or non-blocking (0); returns
 // last_error afterwards. -1 for a slot out of range.
 int set_blocking(int slot, int blocking);
+
+// Send small writes of a TCP slot at once (TCP_NODELAY): 0, or -1 with last_error set.
+int set_no_delay(int slot);
 
 // The slot's recorded address: the peer of a connection, the bound address
 // of a listening or fresh UDP slot, the last sender of a UDP slot after a
 // receive; the no-address value for a free or out-of-range slot.
 NetAddress peer_address(int slot) noexcept;
+
+// The slot's own address as the system gives it (getsockname): the local
+// end of a connection; the no-address value for a free or out-of-range slot.
+NetAddress local_address(int slot) noexcept;
 
 // --- the last error ------------------------------------------------------------------------
 

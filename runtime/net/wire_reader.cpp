@@ -28,6 +28,22 @@ int WireReader::append(const void* bytes, int n) {
   return n;
 }
 
+WireReader::Take WireReader::take_view(View& out) {
+  if (violated_) return kViolation;
+  const int have = end_ - start_;
+  if (have < kMessageHeaderSize) return kIncomplete;
+  const MessageHeader header = decode_header(bytes_ + start_);
+  if (header.length > kMessagePayloadLimit) {
+    violated_ = true;
+    return kViolation;
+  }
+  if (have < kMessageHeaderSize + header.length) return kIncomplete;
+  out.header = header;
+  out.payload = reinterpret_cast<const char*>(bytes_ + start_ + kMessageHeaderSize);
+  start_ += kMessageHeaderSize + header.length;
+  return kMessage;
+}
+
 WireReader::Take WireReader::take(SessionMessage& out) {
   if (violated_) return kViolation;
   const int have = end_ - start_;

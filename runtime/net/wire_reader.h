@@ -19,8 +19,10 @@ namespace zbx {
 
 class WireReader {
  public:
-  // Room for several whole messages, so one receive can bring a few.
-  static constexpr int kCapacity = 4 * kMessageWireLimit;
+  // Room for many whole messages, so one receive can bring a busy
+  // connection's share of a cycle: this is also the bound on a connection's
+  // unread input, since the host takes every whole message at each receive.
+  static constexpr int kCapacity = 16 * kMessageWireLimit;
 
   // What take found.
   enum Take {
@@ -42,6 +44,14 @@ class WireReader {
 
   // The oldest whole message into out (payload zero-terminated, origin -1).
   Take take(SessionMessage& out);
+
+  // The oldest whole message without copying it: its header and where its
+  // payload lies in the reader (valid until the next space, commit or append).
+  struct View {
+    MessageHeader header;
+    const char* payload;
+  };
+  Take take_view(View& out);
 
   int buffered() const noexcept { return end_ - start_; }  // bytes not yet taken
   // Whether the connection broke the wire format (it is to be closed).

@@ -22,6 +22,17 @@
 
 namespace zbx::platform {
 
+// One socket of a wait on several: what to wait for, and what was found.
+struct SocketWait {
+  SocketHandle socket = kNoSocket;
+  bool want_write = false;  // wait for room to send as well as for input
+  bool readable = false;    // data, a connection, an end or an error waits
+  bool writable = false;    // (want_write) the system takes more bytes
+};
+
+// Sockets one wait may hold.
+constexpr int kSocketWaitLimit = 256;
+
 struct SocketCalls {
   // --- the library ---------------------------------------------------------
   int (*start_up)();  // WSAStartup(1.1); posix counts start-ups the same way: 0
@@ -41,6 +52,9 @@ struct SocketCalls {
   int (*set_reuse_address)(SocketHandle socket);
   int (*set_broadcast)(SocketHandle socket, const void* value, int size);  // SO_BROADCAST
   int (*set_blocking)(SocketHandle socket, bool blocking);
+  // TCP_NODELAY on: small messages go out at once instead of waiting for the
+  // peer's acknowledgement of the last ones.
+  int (*set_no_delay)(SocketHandle socket);
 
   // --- addresses and connections -----------------------------------------------
   int (*bind)(SocketHandle socket, const NetAddress& address);
@@ -55,6 +69,12 @@ struct SocketCalls {
   // 1 when data, a connection or an end waits on the socket, 0 when nothing
   // arrives within timeout_ms (0: do not wait).
   int (*wait_readable)(SocketHandle socket, int timeout_ms);
+  // Wait up to timeout_ms (0: do not wait) until one of count sockets (at
+  // most kSocketWaitLimit) is readable, or writable where asked: the number
+  // found ready with their flags set, 0 when none within the time, minus the
+  // error otherwise. posix: poll (web: in steps that yield to the browser);
+  // win32: select.
+  int (*wait_any)(SocketWait* sockets, int count, int timeout_ms);
 
   // --- data -----------------------------------------------------------------------
   int (*send)(SocketHandle socket, const void* data, int length);  // bytes taken

@@ -3,24 +3,19 @@
 // message): join, wait for data, ask the host.
 #pragma once
 
-#include <cstring>
 #include <string>
 
+#include "runtime/net/session_join.h"
 #include "runtime/net/session_message.h"
 
 namespace zbx::test {
 
 // A join for name, as a program sends it before it has a connection or an id.
 inline SessionMessage join_message(const std::string& name, int is_query = 0) {
-  unsigned char payload[kJoinPayloadSize] = {};
-  std::memset(payload, 0xFF, 4);  // connection -1
-  payload[4] = 0xFE;              // id 65534
-  payload[5] = 0xFF;
-  payload[6] = static_cast<unsigned char>(is_query);
-  std::strncpy(reinterpret_cast<char*>(payload) + 8, name.c_str(), kPlayerNameSize - 1);
-  SessionMessage join = bare_message(kMessageJoin, kHostId, kHostId);
-  set_payload(join, payload, kJoinPayloadSize);
-  return join;
+  JoinRecord record;
+  record.is_query = static_cast<std::uint8_t>(is_query);
+  record.name = name;
+  return encode_join(record);
 }
 
 template <class Client>

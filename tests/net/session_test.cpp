@@ -258,12 +258,13 @@ TEST_F(Session, TheConnectionBeyond128IsClosedAtOnce) {
   const int port = host();
   player_create(RtString("host player"));  // the host's own link is connection 1
   std::vector<std::unique_ptr<WireClient>> clients;
+  // Each one joins, so the host keeps it (one without a player would make
+  // room for a newer connection).
   for (int i = 0; i < kSessionConnectionLimit - 1; ++i) {
     clients.emplace_back(new WireClient(port));
     ASSERT_TRUE(clients.back()->connected());
+    ASSERT_NE(clients.back()->join("p" + std::to_string(i)), 0) << i;
   }
-  // Every one of them is taken (accepts are one per cycle).
-  ASSERT_TRUE(eventually([&] { return clients.back()->join("last") != 0; }, 10000));
   WireClient extra(port);
   ASSERT_TRUE(extra.connected());  // the system's backlog takes it...
   const auto start = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/net/session_timing.h"
 #include "runtime/net/websocket_handshake.h"
 #include "tests/net/session_test_support.h"
 #include "tests/net/session_websocket_client.h"
@@ -104,6 +105,8 @@ TEST_F(Session, FragmentedFramesAndAMessageSplitOverFramesArriveWhole) {
 
 // Every hostile browser is closed; the good browser and the native client go on talking.
 TEST_F(Session, HostileBrowsersAreClosedWithoutDisturbingTheOthers) {
+  ScopedSessionTiming quick;
+  quick.timing().handshake_ms = 2000;
   const int port = host();
   WireClient native(port);
   const int native_id = native.join("native");
@@ -169,19 +172,23 @@ TEST_F(Session, HostileBrowsersAreClosedWithoutDisturbingTheOthers) {
   EXPECT_EQ(refused.close_status(), -1);
   expect_exchange(native, native_id, browser, browser_id, "after the refusals");
 
-  // The one that never finishes its request is closed after five seconds.
+  // The one that never finishes its request is closed after the handshake's time.
   EXPECT_EQ(never_finishes.close_status(8000), -1);
   const auto waited = std::chrono::steady_clock::now() - slow_start;
-  EXPECT_GE(waited, std::chrono::milliseconds(kHandshakeTimeMs - 500));
+  EXPECT_GE(waited, std::chrono::milliseconds(quick.timing().handshake_ms - 500));
   expect_exchange(native, native_id, browser, browser_id, "at the end");
   EXPECT_EQ(player_count(), 3);  // native, browser, spoofer
 }
 
 TEST_F(Session, ANativeClientThatStaysSilentIsKeptAndJoinsLater) {
+  ScopedSessionTiming quick;
+  quick.timing().handshake_ms = 500;
+  quick.timing().join_ms = 3000;
   const int port = host();
   WireClient quiet(port);
   ASSERT_TRUE(quiet.connected());
-  std::this_thread::sleep_for(std::chrono::milliseconds(kHandshakeTimeMs + 500));
+  // Longer than a browser has for its upgrade, within the time to join.
+  std::this_thread::sleep_for(std::chrono::milliseconds(quick.timing().handshake_ms + 500));
   EXPECT_NE(quiet.join("late"), 0);
 }
 

@@ -130,6 +130,11 @@ int posix_set_blocking(SocketHandle socket, bool blocking) {
   return ::fcntl(fd_of(socket), F_SETFL, flags) < 0 ? failure() : 0;
 }
 
+int posix_set_no_delay(SocketHandle socket) {
+  const int on = 1;
+  return ::setsockopt(fd_of(socket), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0 ? failure() : 0;
+}
+
 // --- addresses and connections ------------------------------------------------------
 
 int posix_bind(SocketHandle socket, const NetAddress& address) {
@@ -190,6 +195,26 @@ int posix_wait_writable(SocketHandle socket, int timeout_ms) {
 int posix_wait_readable(SocketHandle socket, int timeout_ms) {
   short seen = 0;
   return wait_for(socket, POLLIN | POLLPRI, timeout_ms, &seen);
+}
+
+int posix_wait_any(SocketWait* sockets, int count, int timeout_ms) {
+  if (count < 0 || count > kSocketWaitLimit) return -kSocketInvalidArgument;
+  pollfd entries[kSocketWaitLimit];
+  for (int i = 0; i < count; ++i) {
+    const short events = static_cast<short>(POLLIN | POLLPRI | (sockets[i].want_write ? POLLOUT : 0));
+    entries[i] = pollfd{sockets[i].socket < 0 ? -1 : fd_of(sockets[i].socket), events, 0};
+  }
+  const int result = detail::poll_sockets(entries, count, timeout_ms);
+  if (result < 0) return failure();
+  int ready = 0;
+  for (int i = 0; i < count; ++i) {
+    const short seen = entries[i].revents;
+    // An end or an error shows as readable: the receive then tells which.
+    sockets[i].readable = (seen & (POLLIN | POLLPRI | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    sockets[i].writable = sockets[i].want_write && (seen & (POLLOUT | POLLERR | POLLHUP)) != 0;
+    if (sockets[i].readable || sockets[i].writable) ++ready;
+  }
+  return ready;
 }
 
 // --- data ------------------------------------------------------------------------------
@@ -276,6 +301,7 @@ SocketCalls backend_calls() {
   calls.set_reuse_address = posix_set_reuse_address;
   calls.set_broadcast = posix_set_broadcast;
   calls.set_blocking = posix_set_blocking;
+  calls.set_no_delay = posix_set_no_delay;
   calls.bind = posix_bind;
   calls.local_address = posix_local_address;
   calls.listen = posix_listen;
@@ -283,6 +309,7 @@ SocketCalls backend_calls() {
   calls.connect = posix_connect;
   calls.wait_writable = posix_wait_writable;
   calls.wait_readable = posix_wait_readable;
+  calls.wait_any = posix_wait_any;
   calls.send = posix_send;
   calls.send_to = posix_send_to;
   calls.receive = posix_receive;

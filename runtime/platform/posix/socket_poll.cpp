@@ -6,12 +6,14 @@
 
 namespace zbx::platform::detail {
 
-int poll_socket(pollfd& entry, int timeout_ms) {
+int poll_sockets(pollfd* entries, int count, int timeout_ms) {
   int result;
   do {
-    result = ::poll(&entry, 1, timeout_ms);
+    result = ::poll(entries, static_cast<nfds_t>(count), timeout_ms);
   } while (result < 0 && errno == EINTR);
   return result;
 }
+
+int poll_socket(pollfd& entry, int timeout_ms) { return poll_sockets(&entry, 1, timeout_ms); }
 
 }  // namespace zbx::platform::detail

@@ -28,5 +28,7 @@ int machine_host_name(char* out, int size);
 // poll never waits, so the wait is made in steps that yield to the browser,
 // letting the WebSocket under the socket deliver (socket_poll.cpp in web/).
 int poll_socket(struct pollfd& entry, int timeout_ms);
+// The same for count sockets at once.
+int poll_sockets(struct pollfd* entries, int count, int timeout_ms);
 
 }  // namespace zbx::platform::detail

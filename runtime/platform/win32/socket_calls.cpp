@@ -126,6 +126,12 @@ int win_set_blocking(SocketHandle socket, bool blocking) {
   return answer(::ioctlsocket(win_of(socket), FIONBIO, &non_blocking));
 }
 
+int win_set_no_delay(SocketHandle socket) {
+  const BOOL on = TRUE;
+  return answer(
+      ::setsockopt(win_of(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on));
+}
+
 // --- addresses and connections ------------------------------------------------------
 
 int win_bind(SocketHandle socket, const NetAddress& address) {
@@ -204,6 +210,50 @@ int win_wait_readable(SocketHandle socket, int timeout_ms) {
   return result > 0 ? 1 : 0;
 }
 
+// An fd_set with room for every socket of a wait: Windows' fd_set is a count
+// and an array, so a longer array of the same layout serves select.
+struct WideSet {
+  u_int fd_count;
+  SOCKET fd_array[kSocketWaitLimit];
+};
+
+bool in_set(const WideSet& set, SOCKET s) {
+  for (u_int i = 0; i < set.fd_count; ++i) {
+    if (set.fd_array[i] == s) return true;
+  }
+  return false;
+}
+
+int win_wait_any(SocketWait* sockets, int count, int timeout_ms) {
+  if (count < 0 || count > kSocketWaitLimit) return -kSocketInvalidArgument;
+  static thread_local WideSet readable;
+  static thread_local WideSet writable;
+  static thread_local WideSet failed;
+  readable.fd_count = writable.fd_count = failed.fd_count = 0;
+  for (int i = 0; i < count; ++i) {
+    const SOCKET s = win_of(sockets[i].socket);
+    readable.fd_array[readable.fd_count++] = s;
+    failed.fd_array[failed.fd_count++] = s;
+    if (sockets[i].want_write) writable.fd_array[writable.fd_count++] = s;
+  }
+  if (count == 0) {  // select refuses empty sets: a plain wait
+    ::Sleep(static_cast<DWORD>(timeout_ms > 0 ? timeout_ms : 0));
+    return 0;
+  }
+  timeval time = wait_time(timeout_ms < 0 ? 0 : timeout_ms);
+  const int result = ::select(0, reinterpret_cast<fd_set*>(&readable), reinterpret_cast<fd_set*>(&writable),
+                              reinterpret_cast<fd_set*>(&failed), &time);
+  if (result == SOCKET_ERROR) return failure();
+  int ready = 0;
+  for (int i = 0; i < count; ++i) {
+    const SOCKET s = win_of(sockets[i].socket);
+    sockets[i].readable = result > 0 && (in_set(readable, s) || in_set(failed, s));
+    sockets[i].writable = result > 0 && sockets[i].want_write && in_set(writable, s);
+    if (sockets[i].readable || sockets[i].writable) ++ready;
+  }
+  return ready;
+}
+
 // --- data ------------------------------------------------------------------------------
 
 int win_send(SocketHandle socket, const void* data, int length) {
@@ -275,6 +325,7 @@ SocketCalls backend_calls() {
   calls.set_reuse_address = win_set_reuse_address;
   calls.set_broadcast = win_set_broadcast;
   calls.set_blocking = win_set_blocking;
+  calls.set_no_delay = win_set_no_delay;
   calls.bind = win_bind;
   calls.local_address = win_local_address;
   calls.listen = win_listen;
@@ -282,6 +333,7 @@ SocketCalls backend_calls() {
   calls.connect = win_connect;
   calls.wait_writable = win_wait_writable;
   calls.wait_readable = win_wait_readable;
+  calls.wait_any = win_wait_any;
   calls.send = win_send;
   calls.send_to = win_send_to;
   calls.receive = win_receive;
