@@ -13,6 +13,7 @@
 
 namespace zbx {
 
+// What a join message carries: the new player and how it is seen.
 struct JoinRecord {
   std::uint8_t is_query = 0;   // 1: a hidden query player
   std::uint8_t host_flag = 0;  // 1: the joining program hosts

@@ -34,7 +34,7 @@ class ScopedSessionTiming {
   ~ScopedSessionTiming() { session_timing() = saved_; }
   ScopedSessionTiming(const ScopedSessionTiming&) = delete;
   ScopedSessionTiming& operator=(const ScopedSessionTiming&) = delete;
-  SessionTiming& timing() noexcept { return session_timing(); }
+  SessionTiming& timing() noexcept { return session_timing(); }  // the limits in force, to shorten
 
  private:
   SessionTiming saved_;

@@ -116,7 +116,7 @@ int poll_readable(int slot);
 
 // One slot of wait_slots: what to wait for, and what was found.
 struct SlotWait {
-  int slot = -1;
+  int slot = -1;            // the socket's slot
   bool want_write = false;  // wait for room to send as well as for input
   bool readable = false;    // data, a connection, an end or an error waits
   bool writable = false;    // (want_write) the slot takes more bytes

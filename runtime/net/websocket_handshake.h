@@ -20,8 +20,7 @@
 
 namespace zbx {
 
-constexpr int kHandshakeLimit = 4096;   // request bytes, blank line included
-constexpr int kHandshakeTimeMs = 5000;  // a connection must finish its request in this time
+constexpr int kHandshakeLimit = 4096;  // request bytes, blank line included
 
 // What a connection's first bytes say it is.
 enum class StreamKind {

@@ -48,8 +48,8 @@ class WireReader {
   // The oldest whole message without copying it: its header and where its
   // payload lies in the reader (valid until the next space, commit or append).
   struct View {
-    MessageHeader header;
-    const char* payload;
+    MessageHeader header;  // the message's header
+    const char* payload;   // header.length bytes in the reader
   };
   Take take_view(View& out);
 
