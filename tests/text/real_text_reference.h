@@ -80,7 +80,9 @@ inline void digits_for_rounding(double value, DecimalDigits& out) {
 }
 
 // Writes the unsigned value as decimal digits; returns the count.
-inline int write_digits(char* p, std::uint64_t v) { return static_cast<int>(std::to_chars(p, p + 24, v).ptr - p); }
+inline int write_digits(char* p, std::uint64_t v) {
+  return static_cast<int>(std::to_chars(p, p + 24, v).ptr - p);
+}
 
 // Writes |value| (positive, finite) by the 10-digit rule; returns the length.
 inline int format_magnitude(char* p, double magnitude) {
