@@ -6,16 +6,13 @@
 
 #include "runtime/core/error_state.h"
 #include "runtime/core/hooks.h"
+#include "runtime/core/lifecycle_steps.h"
 #include "runtime/core/path_separators.h"
 #include "runtime/core/random.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
 #include "runtime/files/file_channels.h"
-#include "runtime/files/ini_file.h"
 #include "runtime/files/media_archive.h"
-#include "runtime/net/net_session.h"
-#include "runtime/net/socket_layer.h"
-#include "runtime/net/socket_table.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/file_calls.h"
 #include "runtime/platform/process_info.h"
@@ -27,7 +24,9 @@
 // This file is the one place that knows every subsystem's steps: the static
 // initialisation, start-up and release sequences below call them in their
 // fixed order. A new subsystem adds its step at its marked place here; the
-// subsystem itself never calls the lifecycle.
+// subsystem itself never calls the lifecycle. The steps of subsystems a
+// program may not use run through their slots (lifecycle_steps.h), which the
+// subsystem fills, so that a program without them links none of their code.
 
 namespace zbx {
 
@@ -50,7 +49,7 @@ void enter_executable_folder() {
 void process_exit_steps() {
   // (the indexed line-file cache registers its own write-back on first use,
   // so it runs before this step: line files)
-  ini_release();
+  run_lifecycle_step(LifecycleStep::ini_release);
   // (unload the bound system libraries: library binding)
 }
 
@@ -62,7 +61,8 @@ void static_steps() noexcept {
   // The program's dynamic-library entries: each program registers its own
   // from its static initialisers (register_declare_entry works before any
   // other static is set up), so there is nothing to call here.
-  clear_socket_table();
+  // (the socket table starts out clear, and the socket layer clears it again
+  // at every first start: sockets)
   empty_file_channels();
   empty_routine_names();
 }
@@ -114,7 +114,7 @@ int runtime_start(void* /*instance*/, const char* name) {
   // the seed is always 0 and every run gets the same sequence.
   seed_random(static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed_ms())));
   log_line("Network\n");
-  session_create();
+  run_lifecycle_step(LifecycleStep::session_create);
   log_line("getexe\n");
   RtString folder = executable_folder();
   log_line("cd\n");
@@ -148,9 +148,8 @@ void runtime_release() {
   }
   enter_executable_folder();
   close_file_channels();
-  session_shutdown();
-  // Whatever number of users the socket layer counts, it ends shut down.
-  for (int i = 0; i < 16; ++i) socket_stop();
+  run_lifecycle_step(LifecycleStep::session_shutdown);
+  run_lifecycle_step(LifecycleStep::socket_release);
   platform::set_console_input_code_page(state.console.saved_input_code_page);
   platform::set_console_output_code_page(state.console.saved_output_code_page);
   release_media_archives();
