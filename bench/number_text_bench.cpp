@@ -1,9 +1,10 @@
 // real_to_text against fmt's "{}" (the shortest text that reads back, into a
 // buffer and as a std::string), std::to_chars (the same, bare) and the C
-// library's "%.10g", on the same mix of values. The texts differ ("{}" keeps
-// up to 17 digits, "%.10g" no point and two exponent digits); what is compared
-// is the cost of a number's text. A control loop at the start and at the end
-// shows the noise of the run.
+// library's "%.10g", on the same mix of values, with the rendering as it was
+// before (kept in tests/text/real_text_reference.h) beside them. The texts
+// differ ("{}" keeps up to 17 digits, "%.10g" no point and two exponent
+// digits); what is compared is the cost of a number's text. A control loop at
+// the start and at the end shows the noise of the run.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "runtime/text/number_text.h"
+#include "tests/text/real_text_reference.h"
 
 #if ZBX_BENCH_FMT
 #include <fmt/format.h>
@@ -74,6 +76,16 @@ void BM_format_real(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_format_real);
+
+// The rendering as it was (every value through correctly rounded digits).
+void BM_format_real_before(benchmark::State& state) {
+  char buffer[zbx::real_text_size];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zbx::reference::format_real(buffer, values()[i++ & 1023]));
+  }
+}
+BENCHMARK(BM_format_real_before);
 
 void BM_snprintf_10g(benchmark::State& state) {
   char buffer[32];

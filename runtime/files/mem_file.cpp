@@ -5,6 +5,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "runtime/text/digit_fields.h"
+
 namespace zbx {
 
 namespace {
@@ -53,9 +55,13 @@ std::shared_ptr<MemBlock> MemBlock::make(std::vector<unsigned char> bytes) {
 
 char* mem_file_name(const MemBlock& block, char (&out)[kMemFileNameSize]) {
   // %p differs between C libraries; the address is always printed the same way.
-  std::snprintf(out, sizeof out, "mem://%8x.%0*llX", static_cast<unsigned>(block.size()),
-                static_cast<int>(sizeof(void*) * 2),
-                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block.data())));
+  // As "mem://%8x.%0*llX" with the width of a pointer's hex digits.
+  std::memcpy(out, "mem://", 6);
+  char* p = write_hex(out + 6, static_cast<unsigned>(block.size()), 8, ' ', false);
+  *p++ = '.';
+  p = write_hex(p, reinterpret_cast<std::uintptr_t>(block.data()), static_cast<int>(sizeof(void*) * 2), '0',
+                true);
+  *p = 0;
   return out;
 }
 

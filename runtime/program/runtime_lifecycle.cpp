@@ -18,8 +18,8 @@
 #include "runtime/platform/process_info.h"
 #include "runtime/platform/system_calls.h"
 #include "runtime/platform/system_paths.h"
-#include "runtime/program/declare_binding.h"
 #include "runtime/program/trace_log.h"
+#include "runtime/text/digit_fields.h"
 
 // This file is the one place that knows every subsystem's steps: the static
 // initialisation, start-up and release sequences below call them in their
@@ -91,8 +91,12 @@ RtString executable_folder() { return RtString(without_last_component(executable
 // it, waits for the window where there is one, and restores the old title.
 platform::WindowHandle find_console_window() {
   char title[64];
-  std::snprintf(title, sizeof title, "%d/%d/%d", static_cast<int>(platform::clock_calls().tick_count_ms()),
-                static_cast<int>(platform::process_id()), random_int(32767));
+  char* p = write_decimal(title, static_cast<int>(platform::clock_calls().tick_count_ms()));
+  *p++ = '/';
+  p = write_decimal(p, static_cast<int>(platform::process_id()));
+  *p++ = '/';
+  p = write_decimal(p, random_int(32767));
+  *p = 0;
   return platform::find_console_window(title);
 }
 
@@ -133,7 +137,7 @@ int runtime_start(void* /*instance*/, const char* name) {
   state.console.saved_output_code_page = platform::console_output_code_page();
   platform::set_console_input_code_page(1252);
   platform::set_console_output_code_page(1252);
-  bind_declare_entries();
+  run_lifecycle_step(LifecycleStep::bind_declares);
   log_line("Init Finalized\n");
   return 0;
 }
@@ -166,7 +170,9 @@ void runtime_end() {
     const int values[] = {error.error_code, error.error_line - 1, error.current_line, error.debug_tag};
     for (int value : values) {
       char text[16];
-      std::snprintf(text, sizeof text, "%d\n", value);
+      char* end = write_decimal(text, value);
+      end[0] = '\n';
+      end[1] = 0;
       log_line(text);
     }
   }
