@@ -56,7 +56,8 @@ std::vector<std::int64_t> samples() {
 TEST(DigitFields, DecimalAsPrintfWritesIt) {
   for (std::int64_t v : samples()) {
     for (int width : {0, 1, 2, 3, 4, 8, 21}) {
-      ASSERT_EQ(decimal(v, width), printf_text("%0*lld", width, static_cast<long long>(v))) << v << " " << width;
+      ASSERT_EQ(decimal(v, width), printf_text("%0*lld", width, static_cast<long long>(v)))
+          << v << " " << width;
     }
   }
 }
