@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "runtime/text/digit_fields.h"
 
@@ -12,9 +13,23 @@ namespace zbx {
 namespace {
 
 // Living blocks by address. Only the main thread touches files, so no lock.
-std::unordered_map<std::uintptr_t, std::weak_ptr<MemBlock>>& registry() {
-  static auto* blocks = new std::unordered_map<std::uintptr_t, std::weak_ptr<MemBlock>>();
+// A program holds a few at a time (the archive's last unpacked entry per
+// slot), so a list searched in turn does, and links far less than a hash map.
+struct LivingBlock {
+  std::uintptr_t address;
+  std::weak_ptr<MemBlock> block;
+};
+
+std::vector<LivingBlock>& registry() {
+  static auto* blocks = new std::vector<LivingBlock>();
   return *blocks;  // never destroyed: blocks may outlive static destruction
+}
+
+LivingBlock* find_living(std::uintptr_t address) {
+  for (LivingBlock& living : registry()) {
+    if (living.address == address) return &living;
+  }
+  return nullptr;
 }
 
 int hex_digit(char c) {
@@ -44,12 +59,22 @@ MemBlock::MemBlock(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) 
   bytes_.reserve(1);  // an empty block still needs an address of its own
 }
 
-MemBlock::~MemBlock() { registry().erase(reinterpret_cast<std::uintptr_t>(bytes_.data())); }
+MemBlock::~MemBlock() {
+  LivingBlock* living = find_living(reinterpret_cast<std::uintptr_t>(bytes_.data()));
+  if (living == nullptr) return;
+  if (living != &registry().back()) *living = std::move(registry().back());
+  registry().pop_back();
+}
 
 std::shared_ptr<MemBlock> MemBlock::make(std::vector<unsigned char> bytes) {
   if (bytes.size() > 0xFFFFFFFFu) return nullptr;  // the name has 8 hex digits for the size
   std::shared_ptr<MemBlock> block(new MemBlock(std::move(bytes)));
-  registry()[reinterpret_cast<std::uintptr_t>(block->data())] = block;
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(block->data());
+  if (LivingBlock* living = find_living(address)) {
+    living->block = block;
+  } else {
+    registry().push_back(LivingBlock{address, block});
+  }
   return block;
 }
 
@@ -71,9 +96,9 @@ std::shared_ptr<const MemBlock> find_mem_block(const char* path, std::int64_t* s
   if (std::memchr(path, 0, 15) != nullptr) return nullptr;  // too short to hold an address
   std::uint64_t named_size = parse_hex(path + 6);
   std::uint64_t address = parse_hex(path + 15);
-  auto found = registry().find(static_cast<std::uintptr_t>(address));
-  if (found == registry().end()) return nullptr;
-  std::shared_ptr<MemBlock> block = found->second.lock();
+  LivingBlock* found = find_living(static_cast<std::uintptr_t>(address));
+  if (found == nullptr) return nullptr;
+  std::shared_ptr<MemBlock> block = found->block.lock();
   if (block == nullptr || named_size > static_cast<std::uint64_t>(block->size())) return nullptr;
   *size = static_cast<std::int64_t>(named_size);
   return block;
