@@ -55,7 +55,7 @@ std::uint64_t parse_hex(const char* text) {
 
 }  // namespace
 
-MemBlock::MemBlock(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {
+MemBlock::MemBlock(Key, std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {
   bytes_.reserve(1);  // an empty block still needs an address of its own
 }
 
@@ -68,7 +68,7 @@ MemBlock::~MemBlock() {
 
 std::shared_ptr<MemBlock> MemBlock::make(std::vector<unsigned char> bytes) {
   if (bytes.size() > 0xFFFFFFFFu) return nullptr;  // the name has 8 hex digits for the size
-  std::shared_ptr<MemBlock> block(new MemBlock(std::move(bytes)));
+  std::shared_ptr<MemBlock> block = std::make_shared<MemBlock>(Key(), std::move(bytes));
   const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(block->data());
   if (LivingBlock* living = find_living(address)) {
     living->block = block;
