@@ -6,6 +6,8 @@
 # ratios, and writes the functions Asyncify instruments in hello to
 # BUILD/asyncify.txt.
 #   bash bench/page_size.sh [BUILD]     (default BUILD: build/page_size)
+# ZBX_BUILD_DIR, when set, is where pyrolan and the web runtime are built (as
+# for scripts/build_example.sh); by default BUILD/builds.
 set -eu
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +22,10 @@ unset EMSDK EM_CONFIG
 rm -rf "$out/hello"
 cp -R "$repo/examples/hello" "$out/hello"
 rm -rf "$out/hello/distribute"
-ZBX_BUILD_DIR="$out/builds" ZBX_EXAMPLE_DIR="$out/hello" bash "$repo/scripts/build_example.sh" >"$out/hello.log" 2>&1 || {
+builds=${ZBX_BUILD_DIR:-$out/builds}
+mkdir -p "$builds"
+builds=$(cd "$builds" && pwd)
+ZBX_BUILD_DIR="$builds" ZBX_EXAMPLE_DIR="$out/hello" bash "$repo/scripts/build_example.sh" >"$out/hello.log" 2>&1 || {
   tail -n 30 "$out/hello.log" >&2
   exit 1
 }
@@ -30,7 +35,7 @@ dist="$out/hello/distribute/HTML5"
 # Asyncify's report of what it instruments.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 export EM_CONFIG="$repo/app/templates/posix/emscripten.conf"
-install="$out/builds/web/install"
+install="$builds/web/install"
 page="$install/share/zbx/zembrix_page.html"
 flags=(-O2 -std=c++17 -sMINIFY_HTML=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 --shell-file "$page")
 rm -rf "$out/stdio" && mkdir -p "$out/stdio/Media"
