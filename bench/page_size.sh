@@ -46,8 +46,9 @@ mkdir -p "$out/advise"
 cp -R "$out/hello/hello.app/"* "$out/advise/"
 (cd "$out/advise" && em++ "${flags[@]}" -sASYNCIFY_ADVISE -I"$install/include" -o hello.html main.cpp \
   "$(find "$install" -name libzbx.a | head -n 1)" --preload-file Media) >"$out/advise.log" 2>&1
-sed -n 's/^\[asyncify\] //p' "$out/advise.log" |
-  sed 's/\\28/(/g; s/\\29/)/g; s/\\2c/,/g; s/\\20/ /g; s/\\5b/[/g; s/\\5d/]/g' | sort >"$out/asyncify.txt"
+# (wasm-opt's report lines can come interleaved: cut at every "[asyncify] ".)
+sed 's/\[asyncify\] /\n/g' "$out/advise.log" | sed -n 's/ \(can change the state\|is an import\).*//p' |
+  sed 's/\\28/(/g; s/\\29/)/g; s/\\2c/,/g; s/\\20/ /g; s/\\5b/[/g; s/\\5d/]/g' | grep . | sort -u >"$out/asyncify.txt"
 
 size() { wc -c <"$1"; }
 printf '%-6s %10s %10s %7s\n' file hello stdio ratio
