@@ -3,6 +3,9 @@
 // beside the same loops over a global std::vector in the same run.
 //   reads:  sum of all 1000 x 1000 elements, two indices
 //   writes: every element set from its indices, two indices
+// The writes also beside a vector local to the benchmark, which the compiler
+// knows no call can reach (the global one only as far as its type says), and
+// a control loop at the start and at the end shows the noise of the run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -30,6 +33,17 @@ void set_up() {
     g_integers.data[n] = g_raw_integers[n] = n % 7;
   }
 }
+
+// Fixed work that depends on nothing here: its time should not move.
+void control_loop(benchmark::State& state) {
+  std::uint64_t x = 1;
+  for (auto _ : state) {
+    for (int i = 0; i < 1 << 16; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    benchmark::DoNotOptimize(x);
+  }
+}
+void BM_Control_Start(benchmark::State& state) { control_loop(state); }
+void BM_Control_End(benchmark::State& state) { control_loop(state); }
 
 void BM_ReadTwoIndices_Checked(benchmark::State& state) {
   set_up();
@@ -95,6 +109,17 @@ void BM_WriteTwoIndices_RawVector(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
+void BM_WriteTwoIndices_LocalVector(benchmark::State& state) {
+  std::vector<double> numbers(static_cast<std::size_t>(kSide) * kSide);
+  for (auto _ : state) {
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) numbers[i + j * kSide] = i + j;
+    benchmark::DoNotOptimize(numbers.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
 void BM_WriteIntegersTwoIndices_Checked(benchmark::State& state) {
   set_up();
   for (auto _ : state) {
@@ -117,11 +142,14 @@ void BM_WriteIntegersTwoIndices_RawVector(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_Control_Start);
 BENCHMARK(BM_ReadTwoIndices_Checked);
 BENCHMARK(BM_ReadTwoIndices_RawVector);
 BENCHMARK(BM_ReadIntegersTwoIndices_Checked);
 BENCHMARK(BM_ReadIntegersTwoIndices_RawVector);
 BENCHMARK(BM_WriteTwoIndices_Checked);
 BENCHMARK(BM_WriteTwoIndices_RawVector);
+BENCHMARK(BM_WriteTwoIndices_LocalVector);
 BENCHMARK(BM_WriteIntegersTwoIndices_Checked);
 BENCHMARK(BM_WriteIntegersTwoIndices_RawVector);
+BENCHMARK(BM_Control_End);

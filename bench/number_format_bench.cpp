@@ -1,7 +1,5 @@
 // format_number against the C library's snprintf with the same format, on
-// the same values: "%8.2f" for reals and "%4d" for integers. (The texts agree
-// except where a value lies exactly halfway: format_number rounds those away
-// from zero on every platform.)
+// the same values: "%8.2f" for reals and "%4d" for integers; the texts agree.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,15 +1,27 @@
-// real_to_text against the C library's "%.10g", on the same mix of values.
-// The two do not print the same texts ("%.10g" keeps no point and shows two
-// exponent digits); what is compared is the cost of 10 exactly rounded digits.
+// real_to_text against fmt's "{}" (the shortest text that reads back, into a
+// buffer and as a std::string), std::to_chars (the same, bare) and the C
+// library's "%.10g", on the same mix of values, with the rendering as it was
+// before (kept in tests/text/real_text_reference.h) beside them. The texts
+// differ ("{}" keeps up to 17 digits, "%.10g" no point and two exponent
+// digits); what is compared is the cost of a number's text. A control loop at
+// the start and at the end shows the noise of the run.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "runtime/text/number_text.h"
+#include "tests/text/real_text_reference.h"
+
+#if ZBX_BENCH_FMT
+#include <fmt/format.h>
+#endif
 
 namespace {
 
@@ -35,6 +47,17 @@ const std::vector<double>& values() {
   return v;
 }
 
+// Fixed work that depends on nothing here: its time should not move.
+void control_loop(benchmark::State& state) {
+  std::uint64_t x = 1;
+  for (auto _ : state) {
+    for (int i = 0; i < 16; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    benchmark::DoNotOptimize(x);
+  }
+}
+void BM_control_start(benchmark::State& state) { control_loop(state); }
+BENCHMARK(BM_control_start);
+
 void BM_real_to_text(benchmark::State& state) {
   zbx::RtString out;
   std::size_t i = 0;
@@ -54,6 +77,16 @@ void BM_format_real(benchmark::State& state) {
 }
 BENCHMARK(BM_format_real);
 
+// The rendering as it was (every value through correctly rounded digits).
+void BM_format_real_before(benchmark::State& state) {
+  char buffer[zbx::real_text_size];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zbx::reference::format_real(buffer, values()[i++ & 1023]));
+  }
+}
+BENCHMARK(BM_format_real_before);
+
 void BM_snprintf_10g(benchmark::State& state) {
   char buffer[32];
   std::size_t i = 0;
@@ -62,6 +95,37 @@ void BM_snprintf_10g(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_snprintf_10g);
+
+void BM_to_chars_shortest(benchmark::State& state) {
+  char buffer[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, values()[i++ & 1023]).ptr);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_to_chars_shortest);
+
+#if ZBX_BENCH_FMT
+void BM_fmt_format_to(benchmark::State& state) {
+  char buffer[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(fmt::format_to(buffer, "{}", values()[i++ & 1023]));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fmt_format_to);
+
+void BM_fmt_format_string(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = fmt::format("{}", values()[i++ & 1023]);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_fmt_format_string);
+#endif
 
 // Reading back: the runtime's reader against strtod on the rendered texts.
 std::vector<std::vector<char>> rendered() {
@@ -87,5 +151,8 @@ void BM_strtod(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(std::strtod(texts[i++ & 1023].data(), nullptr));
 }
 BENCHMARK(BM_strtod);
+
+void BM_control_end(benchmark::State& state) { control_loop(state); }
+BENCHMARK(BM_control_end);
 
 }  // namespace

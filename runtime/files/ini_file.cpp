@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/core/lifecycle_steps.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
@@ -17,6 +18,8 @@ namespace zbx {
 namespace {
 
 IniFile* the_ini = nullptr;  // created on first use; its sections are freed at exit, the object stays
+
+const LifecycleStepEntry release_step(LifecycleStep::ini_release, ini_release);
 
 }  // namespace
 

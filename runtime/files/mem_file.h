@@ -32,6 +32,15 @@ class MemBlock {
   // cannot be named and are refused (null).
   static std::shared_ptr<MemBlock> make(std::vector<unsigned char> bytes);
 
+  // Only make() can call this: the key is private. (make_shared, which
+  // needs a public constructor, gives the block and its count one allocation
+  // and no deleter to link.)
+  class Key {
+    friend class MemBlock;
+    explicit Key() = default;
+  };
+  MemBlock(Key, std::vector<unsigned char> bytes);
+
   ~MemBlock();  // the block stops being reachable by name
   MemBlock(const MemBlock&) = delete;
   MemBlock& operator=(const MemBlock&) = delete;
@@ -42,7 +51,6 @@ class MemBlock {
   std::int64_t size() const noexcept { return static_cast<std::int64_t>(bytes_.size()); }
 
  private:
-  explicit MemBlock(std::vector<unsigned char> bytes);
   std::vector<unsigned char> bytes_;  // never empty storage: an empty block still has an address
 };
 

@@ -1,5 +1,6 @@
 #include "runtime/net/net_session.h"
 
+#include "runtime/core/lifecycle_steps.h"
 #include "runtime/net/session_commands.h"
 #include "runtime/net/session_timing.h"
 #include "runtime/net/socket_layer.h"
@@ -9,6 +10,9 @@ namespace zbx {
 namespace {
 
 NetSession* the_session = nullptr;  // created at start-up, freed at the end (main thread only)
+
+const LifecycleStepEntry create_step(LifecycleStep::session_create, session_create);
+const LifecycleStepEntry shutdown_step(LifecycleStep::session_shutdown, session_shutdown);
 
 }  // namespace
 

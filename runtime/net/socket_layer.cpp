@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "runtime/core/lifecycle_steps.h"
 #include "runtime/net/socket_table.h"
 #include "runtime/platform/socket_calls.h"
 
@@ -119,6 +120,18 @@ int socket_stop() {
   system_started = false;
   return -noted(sys().clean_up());
 }
+
+namespace {
+
+// The release step: whatever number of users the socket layer counts, it
+// ends shut down.
+void release_socket_layer() {
+  for (int i = 0; i < 16; ++i) socket_stop();
+}
+
+const LifecycleStepEntry socket_steps(LifecycleStep::socket_release, release_socket_layer);
+
+}  // namespace
 
 int socket_start_count() noexcept {
   std::lock_guard<std::mutex> hold(start_mutex());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/debug_output.h"
+#include "runtime/core/lifecycle_steps.h"
 #include "runtime/platform/dynamic_library.h"
 #include "runtime/platform/process_exit.h"
 #include "runtime/program/trace_log.h"
@@ -85,6 +86,8 @@ int register_declare_entry(const char* library, const char* function, DeclareFun
   if (g_entries == nullptr) g_entries = new std::vector<DeclareEntry>;
   make_room_for_one(*g_entries);
   g_entries->push_back(DeclareEntry{library, function, slot});
+  // Start-up binds them; a program that declares none links no binding.
+  set_lifecycle_step(LifecycleStep::bind_declares, bind_declare_entries);
   return static_cast<int>(g_entries->size());
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/platform/system_paths.h"
 #include "runtime/platform/user_folders.h"
 #include "runtime/program/runtime_lifecycle.h"
+#include "runtime/text/digit_fields.h"
 #include "runtime/text/string_functions.h"
 
 namespace zbx {
@@ -49,8 +50,9 @@ bool write_new_file(const std::string& path, const std::string& content) {
 // Four bytes in memory order (least significant first), two upper-case hex digits each.
 std::string le_hex(std::uint32_t value) {
   char text[9];
-  std::snprintf(text, sizeof text, "%02X%02X%02X%02X", value & 0xffu, (value >> 8) & 0xffu,
-                (value >> 16) & 0xffu, value >> 24);
+  char* p = text;
+  for (int shift = 0; shift < 32; shift += 8) p = write_hex(p, (value >> shift) & 0xffu, 2, '0', true);
+  *p = 0;
   return text;
 }
 
@@ -102,8 +104,14 @@ std::string time_text(bool utc) {
   if (!known) return no_data;
   const std::tm* t = &calendar;
   char text[64];
-  std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", t->tm_year + 1900, t->tm_mon + 1,
-                t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec);
+  char* p = write_decimal(text, static_cast<std::int64_t>(t->tm_year) + 1900);
+  const int fields[] = {t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec};
+  const char separators[] = "-- ::";
+  for (int i = 0; i < 5; ++i) {
+    *p++ = separators[i];
+    p = write_decimal(p, fields[i], 2);
+  }
+  *p = 0;
   return text;
 }
 

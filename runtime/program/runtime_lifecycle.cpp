@@ -7,17 +7,14 @@
 
 #include "runtime/core/error_state.h"
 #include "runtime/core/hooks.h"
+#include "runtime/core/lifecycle_steps.h"
 #include "runtime/core/path_separators.h"
 #include "runtime/core/random.h"
 #include "runtime/core/runtime_state.h"
 #include "runtime/core/timer.h"
 #include "runtime/files/file_channels.h"
-#include "runtime/files/ini_file.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/process_temp_folder.h"
-#include "runtime/net/net_session.h"
-#include "runtime/net/socket_layer.h"
-#include "runtime/net/socket_table.h"
 #include "runtime/platform/console.h"
 #include "runtime/platform/file_calls.h"
 #include "runtime/platform/page_leave.h"
@@ -26,14 +23,16 @@
 #include "runtime/platform/saved_folders.h"
 #include "runtime/platform/system_calls.h"
 #include "runtime/platform/system_paths.h"
-#include "runtime/program/declare_binding.h"
 #include "runtime/program/platform_info.h"
 #include "runtime/program/trace_log.h"
+#include "runtime/text/digit_fields.h"
 
 // This file is the one place that knows every subsystem's steps: the static
 // initialisation, start-up and release sequences below call them in their
 // fixed order. A new subsystem adds its step at its marked place here; the
-// subsystem itself never calls the lifecycle.
+// subsystem itself never calls the lifecycle. The steps of subsystems a
+// program may not use run through their slots (lifecycle_steps.h), which the
+// subsystem fills, so that a program without them links none of their code.
 
 namespace zbx {
 
@@ -71,7 +70,7 @@ void enter_executable_folder() {
 void process_exit_steps() {
   // (the indexed line-file cache registers its own write-back on first use,
   // so it runs before this step: line files)
-  ini_release();
+  run_lifecycle_step(LifecycleStep::ini_release);
   // (unload the bound system libraries: library binding)
 }
 
@@ -83,7 +82,8 @@ void static_steps() noexcept {
   // The program's dynamic-library entries: each program registers its own
   // from its static initialisers (register_declare_entry works before any
   // other static is set up), so there is nothing to call here.
-  clear_socket_table();
+  // (the socket table starts out clear, and the socket layer clears it again
+  // at every first start: sockets)
   empty_file_channels();
   empty_routine_names();
 }
@@ -112,8 +112,12 @@ RtString executable_folder() { return RtString(without_last_component(executable
 // it, waits for the window where there is one, and restores the old title.
 platform::WindowHandle find_console_window() {
   char title[64];
-  std::snprintf(title, sizeof title, "%d/%d/%d", static_cast<int>(platform::clock_calls().tick_count_ms()),
-                static_cast<int>(platform::process_id()), random_int(32767));
+  char* p = write_decimal(title, static_cast<int>(platform::clock_calls().tick_count_ms()));
+  *p++ = '/';
+  p = write_decimal(p, static_cast<int>(platform::process_id()));
+  *p++ = '/';
+  p = write_decimal(p, random_int(32767));
+  *p = 0;
   return platform::find_console_window(title);
 }
 
@@ -136,7 +140,7 @@ int runtime_start(void* /*instance*/, const char* name) {
   // the seed is always 0 and every run gets the same sequence.
   seed_random(static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed_ms())));
   log_line("Network\n");
-  session_create();
+  run_lifecycle_step(LifecycleStep::session_create);
   log_line("getexe\n");
   RtString folder = executable_folder();
   log_line("cd\n");
@@ -156,7 +160,7 @@ int runtime_start(void* /*instance*/, const char* name) {
   state.console.saved_output_code_page = platform::console_output_code_page();
   platform::set_console_input_code_page(1252);
   platform::set_console_output_code_page(1252);
-  bind_declare_entries();
+  run_lifecycle_step(LifecycleStep::bind_declares);
   log_line("Init Finalized\n");
   return 0;
 }
@@ -171,9 +175,8 @@ void runtime_release() {
   }
   enter_executable_folder();
   close_file_channels();
-  session_shutdown();
-  // Whatever number of users the socket layer counts, it ends shut down.
-  for (int i = 0; i < 16; ++i) socket_stop();
+  run_lifecycle_step(LifecycleStep::session_shutdown);
+  run_lifecycle_step(LifecycleStep::socket_release);
   platform::set_console_input_code_page(state.console.saved_input_code_page);
   platform::set_console_output_code_page(state.console.saved_output_code_page);
   release_media_archives();
@@ -191,7 +194,9 @@ void runtime_end() {
     const int values[] = {error.error_code, error.error_line - 1, error.current_line, error.debug_tag};
     for (int value : values) {
       char text[16];
-      std::snprintf(text, sizeof text, "%d\n", value);
+      char* end = write_decimal(text, value);
+      end[0] = '\n';
+      end[1] = 0;
       log_line(text);
     }
   }

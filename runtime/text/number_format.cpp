@@ -37,50 +37,11 @@ RtString& fill_field(RtString& out, const char* text, int n, int width) {
   return out;
 }
 
-// Whether the finite, non-zero magnitude lies exactly halfway between two
-// values of `decimals` decimals. m * 2^k with m odd and k < 0 has exactly -k
-// decimals, the last one a 5; so it is a tie exactly when -k == decimals + 1.
-bool is_halfway(double magnitude, int decimals) {
-  int exponent;
-  double m = std::frexp(magnitude, &exponent);  // magnitude = m * 2^exponent, 0.5 <= m < 1
-  std::uint64_t mantissa = static_cast<std::uint64_t>(std::ldexp(m, 53));  // exact: 53 bits
-  int k = exponent - 53;
-  while ((mantissa & 1) == 0) {
-    mantissa >>= 1;
-    ++k;
-  }
-  return -k == decimals + 1;
-}
-
-// Adds one unit in the last place of the digits in [text, text + n), skipping
-// the point; a carry out of the first digit puts a 1 in front. Returns the new length.
-int increment_digits(char* text, int n) {
-  for (int i = n - 1; i >= 0; --i) {
-    if (text[i] == '.') continue;
-    if (text[i] != '9') {
-      ++text[i];
-      return n;
-    }
-    text[i] = '0';
-  }
-  std::memmove(text + 1, text, static_cast<std::size_t>(n));
-  text[0] = '1';
-  return n + 1;
-}
-
-// |value| (finite) with `decimals` decimals, exact digits, halfway away from
-// zero. std::to_chars rounds exactly, but a tie to even; ties are redone here.
+// |value| (finite) with `decimals` decimals: exact digits, and a value exactly
+// halfway to the even one, as printf rounds it; std::to_chars does both.
 int write_fixed_magnitude(char* text, double magnitude, int decimals) {
   char* end = text + fixed_text_size - 1;
-  if (magnitude == 0 || !is_halfway(magnitude, decimals)) {
-    return static_cast<int>(std::to_chars(text, end, magnitude, std::chars_format::fixed, decimals).ptr -
-                            text);
-  }
-  // One decimal more is exact and ends in the 5; drop it (and a bare point), round up.
-  int n = static_cast<int>(std::to_chars(text, end, magnitude, std::chars_format::fixed, decimals + 1).ptr -
-                           text);
-  n -= decimals == 0 ? 2 : 1;
-  return increment_digits(text, n);
+  return static_cast<int>(std::to_chars(text, end, magnitude, std::chars_format::fixed, decimals).ptr - text);
 }
 
 // "%.<decimals>f" of value into text (fixed_text_size bytes); returns the length.

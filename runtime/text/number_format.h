@@ -9,9 +9,9 @@
 //
 // The text is the same on every platform; no C library printf is involved:
 //   rounding      the exact value of the double rounded to d decimals, a value
-//                 exactly halfway rounded away from zero (2.5 -> "3", 0.125 with
-//                 2 decimals -> "0.13"); all digits are exact ("%.20f" of 0.1
-//                 shows 0.10000000000000000555)
+//                 exactly halfway rounded to the even one, as printf does (2.5 -> "2",
+//                 0.125 with 2 decimals -> "0.12", -280502.5 -> "-280502"); all
+//                 digits are exact ("%.20f" of 0.1 shows 0.10000000000000000555)
 //   sign          a minus sign for negative values, also when they round to zero
 //                 (-0.001 with 2 decimals -> "-0.00") and for negative zero
 //   inf, NaN      "inf", "-inf" and "nan" (the sign of a NaN is not shown), padded

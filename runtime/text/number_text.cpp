@@ -120,57 +120,116 @@ void digits_for_rounding(double value, DecimalDigits& out) {
   scientific_digits(value, bound, out);
 }
 
-// Writes the unsigned value as decimal digits; returns the count.
-int write_digits(char* p, std::uint64_t v) { return static_cast<int>(std::to_chars(p, p + 24, v).ptr - p); }
+// A real's 10 digits, rounded: digits[0..10) with digits[0] != '0' (after a
+// carry past the first digit "1000000000" and carried set), `kept` of them
+// before the trailing zeros, and `exponent`, that of the unrounded value's
+// leading digit (the notation is chosen on it).
+struct TenDigits {
+  char digits[24];  // 10 used; the rest lets copies of 16 bytes start anywhere in them
+  int kept;
+  int exponent;
+  bool carried;
+};
 
-// Writes |value| (positive, finite) by the 10-digit rule; returns the length.
-int format_magnitude(char* p, double magnitude) {
+// Rounds digits[0..10) half away from zero on the 11th digit and counts the
+// digits kept.
+void round_ten(TenDigits& d, char eleventh) {
+  d.carried = false;
+  if (eleventh >= '5') {
+    int i = 9;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      d.digits[0] = '1';
+      d.carried = true;
+    }
+  }
+  int kept = 10;
+  while (d.digits[kept - 1] == '0') --kept;  // digits[0] is never '0'
+  d.kept = kept;
+}
+
+// From the exact value's correctly rounded digits: always right, and slow.
+void ten_digits_exact(double magnitude, TenDigits& out) {
   DecimalDigits d;
   digits_for_rounding(magnitude, d);
   while (d.count < 11) d.digits[d.count++] = '0';
-  std::uint64_t n = 0;
-  for (int i = 0; i < 10; ++i) n = n * 10 + static_cast<unsigned>(d.digits[i] - '0');
-  if (d.digits[10] >= '5') ++n;  // half away from zero: the exact 11th digit decides
-  const int e = d.exponent;      // the notation is chosen on the unrounded value
-  char* start = p;
+  std::memcpy(out.digits, d.digits, 10);
+  out.exponent = d.exponent;
+  round_ten(out, d.digits[10]);  // the exact 11th digit decides
+}
+
+// The same from the shortest text that reads back as the value, which is
+// much cheaper to have. It decides whenever the value has all 53 bits (not
+// below the smallest normal double): a double is then within 2^-53 of its
+// shortest text S, far closer than half a unit of a 10th digit, so rounding
+// S to 10 digits rounds the exact value to the same digits, with two
+// exceptions where false comes back. S = d1..d10 5 exactly may stand for a
+// value on either side of the halfway point. And S = 10^k may stand for a
+// value just below it, whose leading digit (and so notation) is one place
+// lower; only k = -1 and k = 10, where the notation changes, can show it.
+// (A shortest text has no trailing zeros; any 12th digit means more follows.)
+bool ten_digits_shortest(double magnitude, TenDigits& out) {
+  if (!(magnitude >= std::numeric_limits<double>::min())) return false;
+  char text[40];
+  const char* end = std::to_chars(text, text + 32, magnitude, std::chars_format::scientific).ptr;
+  // "d.ddde+dd", "de-dd", "d.ddde+ddd": the exponent has 2 or 3 digits.
+  const char* e = end[-4] == 'e' ? end - 4 : end - 5;
+  int exponent = (e[2] - '0') * 10 + (e[3] - '0');
+  if (e + 5 == end) exponent = exponent * 10 + (e[4] - '0');
+  if (e[1] == '-') exponent = -exponent;
+  int count = e == text + 1 ? 1 : static_cast<int>(e - text) - 1;
+  char eleventh = count > 10 ? text[11] : '0';
+  if (count == 11 && eleventh == '5') return false;
+  if (count == 1 && text[0] == '1' && (exponent == -1 || exponent == 10)) return false;
+  char* d = out.digits;
+  d[0] = text[0];
+  std::memcpy(d + 1, text + 2, 15);
+  for (int i = 0; i < 16; ++i) d[i] = i < count ? d[i] : '0';
+  out.exponent = exponent;
+  round_ten(out, eleventh);
+  return true;
+}
+
+// Writes |value| (positive, finite) by the 10-digit rule; returns the length.
+// p has room for real_text_size - 1 bytes: digits are copied in blocks of 16
+// bytes, whatever their count, and the length says what counts.
+int format_magnitude(char* p, double magnitude) {
+  TenDigits d;
+  if (!ten_digits_shortest(magnitude, d)) ten_digits_exact(magnitude, d);
+  const int e = d.exponent;
   if (e >= -1 && e <= 9) {
-    // n (10 digits, 11 after a carry) scaled by 10^-(9 - e).
-    int fraction = 9 - e;
-    char digits[24];
-    int count = write_digits(digits, n);
-    int whole = count - fraction;  // 0 or more: n has at least 10 digits
-    if (whole == 0) *p++ = '0';
-    std::memcpy(p, digits, static_cast<std::size_t>(whole));
-    p += whole;
-    int kept = fraction;
-    while (kept > 0 && digits[whole + kept - 1] == '0') --kept;  // trailing zeros go
-    if (kept > 0) {                                              // a bare point goes too
-      *p++ = '.';
-      std::memcpy(p, digits + whole, static_cast<std::size_t>(kept));
-      p += kept;
+    // The 10 digits scaled by 10^-(9 - e): e + 1 before the point.
+    if (d.carried) {  // 10^(e + 1): a 1 and e + 1 zeros, no point
+      std::memcpy(p, "100000000000", 12);
+      return e + 2;
     }
-    return static_cast<int>(p - start);
+    int whole = e + 1;
+    if (whole == 0) {  // below 1: a leading 0, and a digit follows the point
+      p[0] = '0';
+      p[1] = '.';
+      std::memcpy(p + 2, d.digits, 16);
+      return 2 + d.kept;
+    }
+    std::memcpy(p, d.digits, 16);
+    if (d.kept <= whole) return whole;  // a bare point goes too
+    p[whole] = '.';
+    std::memcpy(p + whole + 1, d.digits + whole, 10);
+    return d.kept + 1;
   }
-  int exponent = e;
-  if (n == 10000000000ULL) {  // 9.9999999995e-5 rounds to 1.e-004
-    n = 1000000000ULL;
-    ++exponent;
-  }
-  char digits[24];
-  write_digits(digits, n);
-  int kept = 9;
-  while (kept > 0 && digits[kept] == '0') --kept;
-  *p++ = digits[0];
-  *p++ = '.';  // stays even when no digit follows: 1.e+020
-  std::memcpy(p, digits + 1, static_cast<std::size_t>(kept));
-  p += kept;
-  *p++ = 'e';
-  *p++ = exponent < 0 ? '-' : '+';
+  int exponent = e + (d.carried ? 1 : 0);  // 9.9999999995e-5 rounds to 1.e-004
+  p[0] = d.digits[0];
+  p[1] = '.';  // stays even when no digit follows: 1.e+020
+  std::memcpy(p + 2, d.digits + 1, 16);
+  char* q = p + 1 + d.kept;
+  *q++ = 'e';
+  *q++ = exponent < 0 ? '-' : '+';
   unsigned magnitude_e = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-  *p++ = static_cast<char>('0' + magnitude_e / 100);
-  *p++ = static_cast<char>('0' + magnitude_e / 10 % 10);
-  *p++ = static_cast<char>('0' + magnitude_e % 10);
-  return static_cast<int>(p - start);  // doubles stay below 1e309: 3 exponent digits suffice
+  *q++ = static_cast<char>('0' + magnitude_e / 100);
+  *q++ = static_cast<char>('0' + magnitude_e / 10 % 10);
+  *q++ = static_cast<char>('0' + magnitude_e % 10);
+  return static_cast<int>(q - p);  // doubles stay below 1e309: 3 exponent digits suffice
 }
 
 }  // namespace
@@ -198,8 +257,9 @@ int format_real(char* buffer, double value) noexcept {
 }
 
 RtString& real_to_text(RtString& out, double value) {
-  char text[real_text_size];
-  return fill(out, 63, text, format_real(text, value));
+  out.reserve(63, false);  // room for real_text_size: written in place
+  out.set_length(format_real(out.data(), value));
+  return out;
 }
 
 RtString& single_to_text(RtString& out, float value) { return real_to_text(out, static_cast<double>(value)); }

@@ -99,9 +99,15 @@ class RtString {
   void append_char(char c) {  // a zero byte becomes part of the text
     // Room for it and the terminator, and the text stays within the longest
     // length (a capacity past 2^31 must not let the length wrap round).
-    if (static_cast<std::uint32_t>(length_) + 2 <= capacity_ && length_ < 0x7FFFFFFF) {
-      data_[length_++] = c;
-      data_[length_] = 0;
+    // The fields are read once, before the bytes are written: a char store may
+    // alias anything, so reading them after it would make the compiler load
+    // them again for every character.
+    const std::int32_t n = length_;
+    char* const bytes = data_;
+    if (static_cast<std::uint32_t>(n) + 2 <= capacity_ && n < 0x7FFFFFFF) {
+      length_ = n + 1;
+      bytes[n] = c;
+      bytes[n + 1] = 0;
       return;
     }
     grow_and_append(c);

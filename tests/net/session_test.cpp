@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/lifecycle_steps.h"
 #include "tests/net/session_test_support.h"
 #include "tests/net/session_wire_client.h"
 
@@ -347,6 +348,26 @@ TEST_F(Session, JoiningAHostThatNeverAnswersFailsAfterFiveSeconds) {
   LoopbackPeer server = LoopbackPeer::listen();
   EXPECT_EQ(session_join(RtString("127.0.0.1"), server.port()), 0);
   EXPECT_EQ(session_running(), 0);
+}
+
+}  // namespace
+}  // namespace zbx
+
+namespace zbx {
+namespace {
+
+// A program that links the session has its start-up and release steps in
+// their slots: the start-up step makes the idle session, the release step
+// ends it, as runtime_start and runtime_release call them.
+TEST(SessionLifecycle, TheSessionFillsItsStartUpAndReleaseSlots) {
+  session_shutdown();
+  ASSERT_EQ(network_session(), nullptr);
+  run_lifecycle_step(LifecycleStep::session_create);
+  ASSERT_NE(network_session(), nullptr);
+  EXPECT_EQ(network_session()->listen_slot, -1);
+  run_lifecycle_step(LifecycleStep::session_shutdown);
+  EXPECT_EQ(network_session(), nullptr);
+  session_create();  // as the other tests expect it
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -81,7 +82,7 @@ TEST(NumberFormat, RealsRoundedToTheirDecimals) {
       {-8, 2, 3.14159, "3.14    "},
       {0, 0, 3.7, "4"},
       {0, 3, 1, "1.000"},
-      {6, 1, -2.25, "  -2.3"},                 // exactly halfway: away from zero
+      {6, 1, -2.25, "  -2.2"},                 // exactly halfway: to the even one
       {0, 2, 1.005, "1.00"},                   // the double is 1.00499999999999989...
       {0, 2, 9.995, "9.99"},                   // 9.99499999999999957...
       {0, 1, 0.05, "0.1"},                     // 0.05000000000000000277...
@@ -96,23 +97,51 @@ TEST(NumberFormat, RealsRoundedToTheirDecimals) {
   }
 }
 
-// A value exactly halfway between two results goes away from zero, on every
-// platform (glibc's printf would pick the even one: "2", "0.12").
-TEST(NumberFormat, HalfwayValuesRoundAwayFromZero) {
+// A value exactly halfway between two results goes to the even one, as
+// printf rounds it; a value a hair off halfway goes to the nearer one.
+TEST(NumberFormat, HalfwayValuesRoundToEven) {
   const struct {
     double decimals, value;
     const char* text;
   } cases[] = {
-      {0, 0.5, "1"},        {0, 1.5, "2"},
-      {0, 2.5, "3"},        {0, -2.5, "-3"},
-      {0, 9.5, "10"},       {0, 99.5, "100"},
-      {2, 0.125, "0.13"},   {2, 0.375, "0.38"},
-      {1, 0.25, "0.3"},     {1, -0.25, "-0.3"},
-      {3, 0.0625, "0.063"}, {29, 9.31322574615478515625e-10, "0.00000000093132257461547851563"},  // 2^-30
+      {0, 0.5, "0"},
+      {0, 1.5, "2"},
+      {0, 2.5, "2"},
+      {0, -2.5, "-2"},
+      {0, 9.5, "10"},
+      {0, 99.5, "100"},
+      {0, -0.5, "-0"},
+      {0, -280502.5, "-280502"},
+      {0, 280503.5, "280504"},
+      {0, 4503599627370495.5, "4503599627370496"},  // 2^52 - 0.5
+      {2, 0.125, "0.12"},
+      {2, 0.375, "0.38"},
+      {1, 0.25, "0.2"},
+      {1, -0.25, "-0.2"},
+      {1, 0.75, "0.8"},
+      {3, 0.0625, "0.062"},
+      {29, 9.31322574615478515625e-10, "0.00000000093132257461547851562"},  // 2^-30
+      {0, 2.5000000000000004, "3"},                                         // the next double above 2.5
+      {0, 3.4999999999999996, "3"},                                         // the next double below 3.5
   };
   for (const auto& c : cases) {
     EXPECT_EQ(real_field(0, c.decimals, c.value), c.text)
         << "decimals " << c.decimals << " value " << c.value;
+  }
+}
+
+// Every multiple of 2^-k near zero and near 2^20 is exactly halfway at k - 1
+// decimals: the digit kept is even, the rest as printf writes it.
+TEST(NumberFormat, HalfwayValuesMatchPrintf) {
+  for (int k = 1; k <= 12; ++k) {
+    for (int n = -40; n <= 40; n += 1) {
+      for (double base : {0.0, 1048576.0}) {
+        double value = base + std::ldexp(2 * n + 1, -k);  // odd multiple: exactly k binary places
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.*f", k - 1, value);
+        EXPECT_EQ(real_field(0, k - 1, value), expected) << "value " << value << " decimals " << k - 1;
+      }
+    }
   }
 }
 

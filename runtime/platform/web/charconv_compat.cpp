@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace std {
@@ -22,6 +23,26 @@ to_chars_result to_chars(char* first, char* last, double value, chars_format for
   if (static_cast<int>(text.size()) > room) return {last, errc::value_too_large};
   for (char c : text) *first++ = c;
   return {first, errc()};
+}
+
+to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
+  // The fewest digits that read back: printf rounds correctly, so at each
+  // count it gives the nearest text, and the first that reads back is the one.
+  // (Its last digit is never a 0: one digit fewer would read back too.)
+  if (!std::isnan(value)) {
+    for (int precision = 0; precision < 17; ++precision) {
+      char text[40];
+      std::snprintf(text, sizeof text, format == chars_format::general ? "%.*g" : "%.*e",
+                    format == chars_format::general ? precision + 1 : precision, value);
+      if (std::strtod(text, nullptr) == value) {
+        std::size_t n = std::strlen(text);
+        if (static_cast<std::size_t>(last - first) < n) return {last, errc::value_too_large};
+        std::memcpy(first, text, n);
+        return {first + n, errc()};
+      }
+    }
+  }
+  return to_chars(first, last, value, format, format == chars_format::general ? 17 : 16);
 }
 
 from_chars_result from_chars(const char* first, const char* last, double& value, chars_format) {

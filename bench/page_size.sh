@@ -1,0 +1,60 @@
+#!/bin/bash
+# Page sizes: examples/hello built for the browser with pyrolan (as
+# scripts/build_example.sh builds it) beside the same job written with the C
+# library's stdio (bench/page_size/hello_stdio.cpp), linked with the same
+# flags and page template. Prints the html, js and wasm sizes of both and the
+# ratios, and writes the functions Asyncify instruments in hello to
+# BUILD/asyncify.txt.
+#   bash bench/page_size.sh [BUILD]     (default BUILD: build/page_size)
+# ZBX_BUILD_DIR, when set, is where pyrolan and the web runtime are built (as
+# for scripts/build_example.sh); by default BUILD/builds.
+set -eu
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$repo/build/page_size}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+export HOME="$out/home" TMPDIR="$out/tmp"
+mkdir -p "$HOME" "$TMPDIR"
+unset EMSDK EM_CONFIG
+
+# 1. hello, the way a user builds it.
+rm -rf "$out/hello"
+cp -R "$repo/examples/hello" "$out/hello"
+rm -rf "$out/hello/distribute"
+builds=${ZBX_BUILD_DIR:-$out/builds}
+mkdir -p "$builds"
+builds=$(cd "$builds" && pwd)
+ZBX_BUILD_DIR="$builds" ZBX_EXAMPLE_DIR="$out/hello" bash "$repo/scripts/build_example.sh" >"$out/hello.log" 2>&1 || {
+  tail -n 30 "$out/hello.log" >&2
+  exit 1
+}
+dist="$out/hello/distribute/HTML5"
+
+# 2. The stdio job with the same flags and page, and hello once more with
+# Asyncify's report of what it instruments.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+export EM_CONFIG="$repo/app/templates/posix/emscripten.conf"
+install="$builds/web/install"
+page="$install/share/zbx/zembrix_page.html"
+flags=(-O2 -std=c++17 -sMINIFY_HTML=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 --shell-file "$page")
+rm -rf "$out/stdio" && mkdir -p "$out/stdio/Media"
+cp "$out/hello/hello.app/Media/"* "$out/stdio/Media/"
+cp "$repo/bench/page_size/hello_stdio.cpp" "$out/stdio/"
+(cd "$out/stdio" && em++ "${flags[@]}" -o hello.html hello_stdio.cpp --preload-file Media) >"$out/stdio.log" 2>&1
+mkdir -p "$out/advise"
+cp -R "$out/hello/hello.app/"* "$out/advise/"
+(cd "$out/advise" && em++ "${flags[@]}" -sASYNCIFY_ADVISE -I"$install/include" -o hello.html main.cpp \
+  "$(find "$install" -name libzbx.a | head -n 1)" --preload-file Media) >"$out/advise.log" 2>&1
+# (wasm-opt's report lines can come interleaved: cut at every "[asyncify] ".)
+sed 's/\[asyncify\] /\n/g' "$out/advise.log" | sed -n 's/ \(can change the state\|is an import\).*//p' |
+  sed 's/\\28/(/g; s/\\29/)/g; s/\\2c/,/g; s/\\20/ /g; s/\\5b/[/g; s/\\5d/]/g' | grep . | sort -u >"$out/asyncify.txt"
+
+size() { wc -c <"$1"; }
+printf '%-6s %10s %10s %7s\n' file hello stdio ratio
+for kind in html js wasm; do
+  a=$(size "$dist/hello.$kind")
+  b=$(size "$out/stdio/hello.$kind")
+  printf '%-6s %10d %10d %7s\n' "$kind" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+done
+echo "functions Asyncify instruments in hello: $(grep -c . "$out/asyncify.txt") (list: $out/asyncify.txt)"
