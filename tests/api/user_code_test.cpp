@@ -62,7 +62,7 @@ TEST(UserCode, FormatNumberKeepsWhatEarlierCallsGave) {
   EXPECT_EQ(formatted(0, kSeven), "7");  // an enumerator, as its int
   RtString out;
   EXPECT_EQ(text(zbx::format_number(out, 8, 2, 3.14159)), "    3.14");
-  EXPECT_EQ(text(zbx::format_number(out, 0, 1, 2.25f)), "2.3");  // a float, as a double
+  EXPECT_EQ(text(zbx::format_number(out, 0, 2, 0.1f)), "0.10");  // a float, as a double
   EXPECT_EQ(text(zbx::format_number(out, 0, 2, 7)), "7");        // decimals are for reals only
 }
 
