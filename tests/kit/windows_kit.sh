@@ -227,7 +227,9 @@ far_dist=$(unix_path "$far_project_win\\distribute\\HTML5")
 for file in Drachenhöhle.html Drachenhöhle.js Drachenhöhle.wasm Drachenhöhle.data; do
   [ -s "$far_dist/$file" ] || { ls -la "$far_dist" >&2; cat "$root/far.txt" >&2; fail "the distribution lacks $file"; }
 done
-python3 - "$record" "$root/temp/zembrix/compile_html5.bat" "$far_kit_win" "$far_project_win" <<'PY' || fail "Drachenhöhle: the compile did not go as expected"
+# This project's script: the newest in the "zembrix" folder.
+far_script=$(ls -t "$root"/temp/zembrix/*/compile_html5.bat | head -n 1)
+python3 - "$record" "$far_script" "$far_kit_win" "$far_project_win" <<'PY' || fail "Drachenhöhle: the compile did not go as expected"
 import sys
 record_path, script_path, kit, project = sys.argv[1:]
 # The stand-in driver writes its arguments in the system's ANSI code page and
