@@ -99,7 +99,10 @@ TEST(PyrolanBuilds, BuildsAtOnceKeepApart) {
   const std::string second = sandbox.root + "/other/Game";
   fs::create_directories(second + "/Game.app/Media");
   ProgramResult first_result;
-  std::thread first_build([&] { first_result = sandbox.run(build_args); });
+  ProgramOptions first_options;  // the thread's own copy: the sandbox's settings change below
+  first_options.env = sandbox.env;
+  const std::string tool = sandbox.tool_folder + "/pyrolan";
+  std::thread first_build([&] { first_result = run_program(tool, build_args, first_options); });
   for (int n = 0; n < 400 && !path_exists(sandbox.root + "/waiting"); ++n)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(path_exists(sandbox.root + "/waiting"));
