@@ -3,7 +3,10 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "runtime/core/error_state.h"
+#include "runtime/files/first_match_index.h"
 #include "runtime/files/media_archive.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
@@ -29,23 +32,59 @@ IniFile& ini_file() {
 
 namespace {
 
-bool same_name(const RtString& a, const RtString& b) {
-  return compare_ignoring_case(a.c_str(), b.c_str()) == 0;
-}
 bool is_empty_text(const RtString& s) { return s.c_str()[0] == 0; }  // as a C text
 
-IniSection* find_section(IniFile& ini, const RtString& name) {
-  for (IniSection& section : ini.sections) {
-    if (same_name(section.name, name)) return &section;
+// Where the first section of each name and the first entry of each key are:
+// names folded as compare_ignoring_case folds them (A-Z as a-z, up to the
+// first zero byte). Built on the first lookup after a load and then kept in
+// step with every change ini_put makes; entries[i] belongs to sections[i].
+struct IniIndex {
+  bool built = false;
+  FirstMatchIndex sections;
+  std::vector<FirstMatchIndex> entries;
+  std::string folded[2];  // reused, so a lookup allocates nothing
+};
+
+IniIndex the_index;
+
+const std::string& folded(const RtString& name, int which = 0) {
+  std::string& out = the_index.folded[which];
+  out.clear();
+  for (const char* p = name.c_str(); *p != 0; ++p) {
+    char c = *p;
+    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
   }
-  return nullptr;
+  return out;
 }
 
-IniEntry* find_entry(IniSection& section, const RtString& key) {
-  for (IniEntry& entry : section.entries) {
-    if (same_name(entry.key, key)) return &entry;
+IniIndex& index_of(IniFile& ini) {
+  IniIndex& index = the_index;
+  if (index.built && index.entries.size() == ini.sections.size()) return index;
+  index.sections.clear();
+  index.entries.assign(ini.sections.size(), FirstMatchIndex{});
+  for (std::size_t i = 0; i < ini.sections.size(); ++i) {
+    index.sections.add(folded(ini.sections[i].name), i);
+    const std::vector<IniEntry>& entries = ini.sections[i].entries;
+    for (std::size_t k = 0; k < entries.size(); ++k) index.entries[i].add(folded(entries[k].key), k);
   }
-  return nullptr;
+  index.built = true;
+  return index;
+}
+
+void drop_index() {
+  the_index.built = false;
+  the_index.sections.clear();
+  the_index.entries.clear();
+}
+
+// The position of the first section named name, or npos.
+std::size_t find_section(IniFile& ini, const RtString& name) {
+  return index_of(ini).sections.find(folded(name));
+}
+
+// The position in sections[s] of its first entry of key, or npos.
+std::size_t find_entry(IniFile& ini, std::size_t s, const RtString& key) {
+  return index_of(ini).entries[s].find(folded(key));
 }
 
 // Removes element i by moving the last one into its place.
@@ -56,10 +95,61 @@ void remove_by_moving_last(std::vector<T>& items, std::size_t i) {
 }
 
 void clear(IniFile& ini) {
+  drop_index();
   ini.changed = false;
   ini.file_name.release();
   ini.sections.clear();
   ini.sections.shrink_to_fit();
+}
+
+// Removes sections[s] (the first of its name) by moving the last one into its place.
+void remove_section(IniFile& ini, std::size_t s) {
+  IniIndex& index = index_of(ini);
+  std::size_t last = ini.sections.size() - 1;
+  bool kept =
+      index.sections.remove(folded(ini.sections[s].name, 0), s, folded(ini.sections[last].name, 1), last);
+  if (s != last) index.entries[s] = std::move(index.entries[last]);
+  index.entries.pop_back();
+  remove_by_moving_last(ini.sections, s);
+  if (!kept) drop_index();
+}
+
+// Removes entry e (the first of its key) of sections[s] the same way.
+void remove_entry(IniFile& ini, std::size_t s, std::size_t e) {
+  std::vector<IniEntry>& entries = ini.sections[s].entries;
+  std::size_t last = entries.size() - 1;
+  bool kept =
+      index_of(ini).entries[s].remove(folded(entries[e].key, 0), e, folded(entries[last].key, 1), last);
+  remove_by_moving_last(entries, e);
+  if (!kept) drop_index();
+}
+
+// --- what ini_put accepts ------------------------------------------------------------
+
+// The longest line the reader takes in one piece, its CR included (the LF
+// may then start the next piece, which reads as an empty line).
+constexpr std::int32_t kWholeLine = 1024;
+
+bool holds_line_break_or_zero(const RtString& text) {
+  const char* p = text.data();
+  for (std::int32_t i = 0; i < text.length(); ++i) {
+    if (p[i] == '\r' || p[i] == '\n' || p[i] == 0) return true;
+  }
+  return false;
+}
+
+// False for texts that would come back from the file as other lines: a line
+// break or a zero byte in any of them, a header "[section]" or an entry line
+// "key=value" longer than one piece of the reader. Only what a save would
+// write is measured: the header when the put may create the section, the
+// entry line when it sets a value.
+bool can_be_saved(const RtString& section, const RtString& key, const RtString& value) {
+  if (holds_line_break_or_zero(section) || holds_line_break_or_zero(key) || holds_line_break_or_zero(value))
+    return false;
+  if (key.empty()) return true;                                    // deletes a section: writes nothing new
+  const std::int64_t header = std::int64_t{section.length()} + 3;  // '[', ']' and CR
+  const std::int64_t entry = std::int64_t{key.length()} + value.length() + 2;  // '=' and CR
+  return header <= kWholeLine && (value.empty() || entry <= kWholeLine);
 }
 
 // --- reading a file ---------------------------------------------------------------
@@ -168,6 +258,7 @@ void ini_load(const RtString& name) {
   char line[1040];  // the line reader needs 1025 bytes
   while (file.read_text_line(line)) reader.line(line);
   reader.finish();
+  drop_index();  // built again by the first lookup
 }
 
 void ini_save() {
@@ -195,40 +286,50 @@ void ini_open(const RtString& name) {
 
 RtString& ini_get(RtString& out, const RtString& section, const RtString& key,
                   const RtString& default_value) {
-  IniSection* found = find_section(ini_file(), section);
-  IniEntry* entry = found != nullptr ? find_entry(*found, key) : nullptr;
-  out.assign(entry != nullptr ? entry->value : default_value);
+  IniFile& ini = ini_file();
+  std::size_t s = find_section(ini, section);
+  std::size_t e = s != FirstMatchIndex::npos ? find_entry(ini, s, key) : FirstMatchIndex::npos;
+  out.assign(e != FirstMatchIndex::npos ? ini.sections[s].entries[e].value : default_value);
   return out;
 }
 
 void ini_put(const RtString& section, const RtString& key, const RtString& value) {
+  if (!can_be_saved(section, key, value)) {
+    raise_error(kErrorInvalidArgument);  // nothing changes
+    return;
+  }
   IniFile& ini = ini_file();
-  IniSection* found = find_section(ini, section);
+  std::size_t s = find_section(ini, section);
   if (is_empty_text(key)) {
-    if (found == nullptr) return;
-    remove_by_moving_last(ini.sections, static_cast<std::size_t>(found - ini.sections.data()));
+    if (s == FirstMatchIndex::npos) return;
+    remove_section(ini, s);
     ini.changed = true;
     return;
   }
-  if (found == nullptr) {
+  if (s == FirstMatchIndex::npos) {
+    IniIndex& index = index_of(ini);  // in step with the sections before this one comes
     ini.sections.push_back(IniSection{});
-    found = &ini.sections.back();
-    found->name.assign_text_exact(section.c_str());  // a new empty section is no change yet
+    s = ini.sections.size() - 1;
+    ini.sections[s].name.assign_text_exact(section.c_str());  // a new empty section is no change yet
+    index.sections.add(folded(ini.sections[s].name), s);
+    index.entries.emplace_back();
   }
-  IniEntry* entry = find_entry(*found, key);
+  IniSection& found = ini.sections[s];
+  std::size_t e = find_entry(ini, s, key);
   bool empty_value = is_empty_text(value);
-  if (entry != nullptr) {
+  if (e != FirstMatchIndex::npos) {
     if (empty_value) {
-      remove_by_moving_last(found->entries, static_cast<std::size_t>(entry - found->entries.data()));
+      remove_entry(ini, s, e);
     } else {
-      entry->value.assign_text_exact(value.c_str());
+      found.entries[e].value.assign_text_exact(value.c_str());
     }
     ini.changed = true;
   } else if (!empty_value) {
     IniEntry added;
     added.key.assign_text_exact(key.c_str());
     added.value.assign_text_exact(value.c_str());
-    found->entries.push_back(std::move(added));
+    found.entries.push_back(std::move(added));
+    index_of(ini).entries[s].add(folded(found.entries.back().key), found.entries.size() - 1);
     ini.changed = true;
   }
 }
