@@ -76,8 +76,12 @@ void remove_first(RtArray<RtString>& array) {
     detail::bounds_failure(array, 1, 0, 0, 0, 0);
     return;
   }
-  // Exchanging moves each text down; the old first one ends in the spare slot.
-  for (std::int32_t k = 1; k < array.size1; ++k) array.data[k - 1].swap(array.data[k]);
+  // In constant time while the storage has room behind its texts (so draining
+  // an array costs time in proportion to its texts); else by exchanging each
+  // text down, the old first one ending in the spare slot.
+  if (!detail::drop_first_string(array.data, array.capacity)) {
+    for (std::int32_t k = 1; k < array.size1; ++k) array.data[k - 1].swap(array.data[k]);
+  }
   std::int32_t n = array.size1 - 1;
   detail::set_shape(array, n, 0, 0, 0, n);
 }

@@ -1,5 +1,8 @@
 #include "runtime/arrays/rt_array.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <new>
 
 #include "runtime/core/error_state.h"
@@ -12,14 +15,53 @@ void storage_failure() { raise_fatal(kErrorOutOfMemory); }
 
 namespace {
 
-// Room for this many elements is kept just before the texts of every block.
+// The 8 bytes just before the first text of every block: the room of the
+// block (in texts, from its first slot) and how many slots lie before the
+// first text. At first they are the end of the block's header; once
+// drop_first_string has moved the first text on, they are the end of the
+// slot the last dropped text left.
+struct Lead {
+  std::int32_t room;
+  std::int32_t skipped;
+};
+static_assert(sizeof(RtString) >= sizeof(Lead), "a dropped slot holds the lead");
+static_assert(kMaxStringElements <= INT32_MAX, "room fits the lead");
+
 struct StringBlockHeader {
-  std::int64_t room;
   std::int64_t unused;  // keeps the texts 16-byte aligned
+  Lead lead;
 };
 
-StringBlockHeader* header_of(RtString* data) noexcept {
-  return reinterpret_cast<StringBlockHeader*>(data) - 1;
+Lead lead_of(const RtString* data) noexcept {
+  Lead lead;
+  std::memcpy(&lead, reinterpret_cast<const char*>(data) - sizeof lead, sizeof lead);
+  return lead;
+}
+
+void set_lead(RtString* data, Lead lead) noexcept {
+  std::memcpy(reinterpret_cast<char*>(data) - sizeof lead, &lead, sizeof lead);
+}
+
+// The room from data on.
+std::int64_t room_of(const RtString* data) noexcept {
+  Lead lead = lead_of(data);
+  return lead.room - lead.skipped;
+}
+
+// What operator new gave for the block data lies in.
+void* block_of(RtString* data) noexcept {
+  return reinterpret_cast<StringBlockHeader*>(data - lead_of(data).skipped) - 1;
+}
+
+// An unconstructed block for room texts, or null.
+RtString* raw_string_block(std::int64_t room) noexcept {
+  void* block = ::operator new(sizeof(StringBlockHeader) + static_cast<std::size_t>(room) * sizeof(RtString),
+                               std::nothrow);
+  if (block == nullptr) return nullptr;
+  StringBlockHeader* header = static_cast<StringBlockHeader*>(block);
+  header->unused = 0;
+  header->lead = Lead{static_cast<std::int32_t>(room), 0};
+  return reinterpret_cast<RtString*>(header + 1);
 }
 
 }  // namespace
@@ -31,17 +73,9 @@ namespace {
 RtString* allocate_string_block(std::int64_t n, std::int64_t& room, std::int64_t& size) {
   size = string_capacity(n > 0 ? n : 0);
   room = string_room(size, room);
-  void* block = nullptr;
-  if (size <= kMaxStringElements)
-    block = ::operator new(sizeof(StringBlockHeader) + static_cast<std::size_t>(room) * sizeof(RtString),
-                           std::nothrow);
-  if (block == nullptr) {
-    storage_failure();
-    return nullptr;
-  }
-  StringBlockHeader* header = static_cast<StringBlockHeader*>(block);
-  header->room = room;
-  return reinterpret_cast<RtString*>(header + 1);
+  RtString* data = size <= kMaxStringElements ? raw_string_block(room) : nullptr;
+  if (data == nullptr) storage_failure();
+  return data;
 }
 
 }  // namespace
@@ -65,7 +99,7 @@ bool move_to_new_string_storage(RtString* ZBX_ARRAY_OWN& data, std::int32_t& cap
   if (data != nullptr) {
     // The moved-from texts hold nothing, so only the rest need their destructors.
     for (std::int32_t k = keep; k < capacity; ++k) data[k].~RtString();
-    ::operator delete(header_of(data));
+    ::operator delete(block_of(data));
   }
   data = fresh;
   capacity = static_cast<std::int32_t>(size);
@@ -73,7 +107,7 @@ bool move_to_new_string_storage(RtString* ZBX_ARRAY_OWN& data, std::int32_t& cap
 }
 
 bool extend_string_storage(RtString* data, std::int32_t& capacity, std::int64_t new_capacity) noexcept {
-  if (data == nullptr || new_capacity > header_of(data)->room) return false;
+  if (data == nullptr || new_capacity > room_of(data)) return false;
   for (std::int64_t k = capacity; k < new_capacity; ++k) new (data + k) RtString();
   capacity = static_cast<std::int32_t>(new_capacity);
   return true;
@@ -82,7 +116,29 @@ bool extend_string_storage(RtString* data, std::int32_t& capacity, std::int64_t 
 void free_string_storage(RtString* data, std::int32_t capacity) noexcept {
   if (data == nullptr) return;
   for (std::int32_t k = 0; k < capacity; ++k) data[k].~RtString();  // every text of the capacity was made
-  ::operator delete(header_of(data));
+  ::operator delete(block_of(data));
+}
+
+bool drop_first_string(RtString* ZBX_ARRAY_OWN& data, std::int32_t capacity) noexcept {
+  if (data == nullptr || capacity < 1) return false;
+  Lead lead = lead_of(data);
+  if (lead.room - lead.skipped <= capacity) {  // no free slot behind the last text
+    std::int64_t room = std::min<std::int64_t>(std::int64_t{capacity} * 2 + 64, kMaxStringElements);
+    RtString* fresh = room > capacity ? raw_string_block(room) : nullptr;
+    if (fresh == nullptr) return false;
+    for (std::int32_t k = 0; k < capacity; ++k) {
+      new (fresh + k) RtString(std::move(data[k]));
+      data[k].~RtString();
+    }
+    ::operator delete(block_of(data));
+    data = fresh;
+    lead = lead_of(data);
+  }
+  data[0].~RtString();
+  new (data + capacity) RtString();  // the capacity stays: one more text behind the last
+  set_lead(data + 1, Lead{lead.room, lead.skipped + 1});
+  data = data + 1;
+  return true;
 }
 
 }  // namespace detail

@@ -428,6 +428,13 @@ bool extend_string_storage(RtString* data, std::int32_t& capacity, std::int64_t 
 
 // Destroy the capacity texts of a block from new_string_storage and free it.
 void free_string_storage(RtString* data, std::int32_t capacity) noexcept;
+
+// Destroy data[0] and let data point at the next text, so that the texts
+// move down by one without being moved, and the block still holds capacity
+// texts from data on. When the block has no room behind its last text, the
+// texts first move once into a block with room for as many again; false
+// (nothing changed) when none can be had, and the caller moves them itself.
+bool drop_first_string(RtString* ZBX_ARRAY_OWN& data, std::int32_t capacity) noexcept;
 }  // namespace detail
 
 }  // namespace zbx

@@ -86,7 +86,8 @@ TEST_F(IniIndex, EveryKeyOfABigFileIsFoundAndSet) {
   }
   ASSERT_EQ(ini_file().sections.size(), 1u);
   ASSERT_EQ(ini_file().sections[0].entries.size(), 5000u);
-  for (int i = 0; i < 5000; i += 499) EXPECT_EQ(get("Main", ("key" + std::to_string(i)).c_str()), std::to_string(i));
+  for (int i = 0; i < 5000; i += 499)
+    EXPECT_EQ(get("Main", ("key" + std::to_string(i)).c_str()), std::to_string(i));
   forget();
 }
 

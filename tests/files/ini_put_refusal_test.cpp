@@ -43,9 +43,7 @@ class IniPutRefusal : public ::testing::Test {
     return test::without_cr(::testing::internal::GetCapturedStdout());
   }
   // Save and load again: what a later run of the program sees.
-  void reload() {
-    ini_open(RtString(file_.c_str()));
-  }
+  void reload() { ini_open(RtString(file_.c_str())); }
   std::string temp_, file_;
 };
 
@@ -64,7 +62,8 @@ TEST_F(IniPutRefusal, AValueWithLineBreaksWritesNoOtherKey) {
 // Without any line break: the reader's 1024-byte pieces would start a line
 // "admin=1" in the middle of the value.
 TEST_F(IniPutRefusal, AValueLongerThanOnePieceWritesNoOtherKey) {
-  std::string value = std::string(1024 - 5, 'x') + "admin=1" + std::string(1026, 'y');  // "name=" and 1019 x: one piece
+  std::string value =
+      std::string(1024 - 5, 'x') + "admin=1" + std::string(1026, 'y');  // "name=" and 1019 x: one piece
   ASSERT_EQ(value.size(), 2052u);
   EXPECT_EQ(put("Player", "name", value.c_str()), "error: 4\n");
   EXPECT_FALSE(ini_file().changed);
@@ -78,9 +77,15 @@ TEST_F(IniPutRefusal, LineBreaksAndZeroBytesAreRefusedInEveryPart) {
     RtString section, key, value;
   };
   const Case cases[] = {
-      {"Player", "name", "a\rb"},      {"Player", "name", "a\nb"},     {"Player", "name", RtString("a\0b", 3)},
-      {"Play\r\ner", "name", "x"},     {"Player", "na\nme", "x"},      {RtString("P\0x", 3), "name", "x"},
-      {"Player", RtString("n\0", 2), "x"}, {"Player", "name\r", ""},    {"Player\n", "", ""},
+      {"Player", "name", "a\rb"},
+      {"Player", "name", "a\nb"},
+      {"Player", "name", RtString("a\0b", 3)},
+      {"Play\r\ner", "name", "x"},
+      {"Player", "na\nme", "x"},
+      {RtString("P\0x", 3), "name", "x"},
+      {"Player", RtString("n\0", 2), "x"},
+      {"Player", "name\r", ""},
+      {"Player\n", "", ""},
       {"Player", "name", RtString("\0", 1)},  // not an empty value: a zero byte
   };
   for (const Case& c : cases) {

@@ -97,7 +97,8 @@ namespace zbx::test {
 
 // Names that fold together (a, A) and bytes from 128 up that do not (C4, E4).
 inline const char* ini_script_name(std::uint8_t b) {
-  static const char* const names[] = {"", "a", "A", "b", "B", "ab", "aB", "\xC4", "\xE4", "video", "VIDEO", "k"};
+  static const char* const names[] = {"",   "a",    "A",    "b",     "B",     "ab",
+                                      "aB", "\xC4", "\xE4", "video", "VIDEO", "k"};
   return names[b % (sizeof names / sizeof names[0])];
 }
 inline const char* ini_script_value(std::uint8_t b) {
@@ -118,7 +119,8 @@ inline bool ini_agrees_with_reference(const std::uint8_t* data, std::size_t size
     if (b & 1) {
       file += std::string("[") + ini_script_name(b >> 1) + "]\n";
     } else {
-      file += std::string(ini_script_name(b >> 1)) + "=" + ini_script_value(next()) + "v\n";  // "=1v": the empty key
+      file += std::string(ini_script_name(b >> 1)) + "=" + ini_script_value(next()) +
+              "v\n";  // "=1v": the empty key
     }
   }
   auto block = MemBlock::make(std::vector<unsigned char>(file.begin(), file.end()));
