@@ -48,8 +48,8 @@ struct ReferenceStrings {
   const std::int32_t n = static_cast<std::int32_t>(ref.texts.size());
   if (s.size1 != n || s.count != n || s.stride1 != n || s.dims != (n > 0 ? 1 : 0) ||
       s.capacity != ref.capacity)
-    return ::testing::AssertionFailure() << "shape " << s.size1 << "/" << s.capacity << " want " << n << "/"
-                                         << ref.capacity;
+    return ::testing::AssertionFailure()
+           << "shape " << s.size1 << "/" << s.capacity << " want " << n << "/" << ref.capacity;
   for (std::int32_t i = 0; i < n; ++i) {
     if (ref.texts[static_cast<std::size_t>(i)] != s.data[i].c_str())
       return ::testing::AssertionFailure() << "text " << i;
@@ -89,7 +89,8 @@ TEST(RemoveFirstInPlace, RandomOperationsAgreeWithMovingEveryText) {
         ref.split(text);
       } else {
         StringArray copy(s);
-        ReferenceStrings copied{ref.texts, s.data == nullptr ? 0 : string_capacity(static_cast<std::int64_t>(ref.texts.size()))};
+        ReferenceStrings copied{
+            ref.texts, s.data == nullptr ? 0 : string_capacity(static_cast<std::int64_t>(ref.texts.size()))};
         ASSERT_TRUE(same(copy, copied)) << "copy, run " << run << " step " << step;
       }
       ASSERT_TRUE(same(s, ref)) << "run " << run << " step " << step << " op " << op;
