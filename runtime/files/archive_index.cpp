@@ -88,7 +88,8 @@ bool index_directory(RtFile& archive, ArchiveIndex& index) {
       std::memmove(block.data(), block.data() + at, filled - at);
       filled -= at;
       at = 0;
-      std::int64_t got = archive.read_up_to(block.data() + filled, static_cast<std::int32_t>(kDirectoryBlock));
+      std::int64_t got =
+          archive.read_up_to(block.data() + filled, static_cast<std::int32_t>(kDirectoryBlock));
       if (got <= 0) file_ended = true;
       filled += got > 0 ? static_cast<std::size_t>(got) : 0;
       continue;
@@ -96,10 +97,8 @@ bool index_directory(RtFile& archive, ArchiveIndex& index) {
     DirectoryEntry entry;
     std::size_t used = 0;
     switch (decode_directory_entry(block.data() + at, filled - at, entry, used)) {
-      case DirectoryStep::end:
-        return true;
-      case DirectoryStep::cut:
-        return false;
+      case DirectoryStep::end: return true;
+      case DirectoryStep::cut: return false;
       case DirectoryStep::entry:
         at += used;
         if (!index.add(entry.name, entry.name_length, entry.data_offset, entry.packed_size)) return false;

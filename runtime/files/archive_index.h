@@ -60,7 +60,7 @@ class ArchiveIndex {
   bool same_name(const IndexedEntry& entry, const unsigned char* name, std::size_t length) const noexcept;
   void grow_table();
 
-  std::string names_;                 // every kept name, one after the other
+  std::string names_;                  // every kept name, one after the other
   std::vector<IndexedEntry> entries_;  // first of each name, in directory order
   std::vector<std::uint32_t> table_;   // open addressing: entry number + 1, 0 for free
 };

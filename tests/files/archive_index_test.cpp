@@ -19,8 +19,9 @@ namespace zbx {
 namespace {
 
 // Names that fold together, repeat, or differ only above 127.
-const char* const kPool[] = {"a.txt", "A.TXT", "b.png", "B.png", "dir/a.txt", "C",
-                             "c",     "\xC4.x", "\xE4.x", "long_name_of_a_sprite.png", "none"};
+const char* const kPool[] = {"a.txt", "A.TXT", "b.png",  "B.png",  "dir/a.txt",
+                             "C",     "c",     "\xC4.x", "\xE4.x", "long_name_of_a_sprite.png",
+                             "none"};
 
 class ArchiveIndexTest : public ::testing::Test {
  protected:
@@ -78,7 +79,8 @@ TEST_F(ArchiveIndexTest, DamagedArchivesAnswerAsTheWalk) {
       bytes[random() % bytes.size()] = static_cast<char>(random());
     } else {  // the directory cut short, a trailer put back behind it
       std::string trailer = bytes.substr(bytes.size() - kArchiveTrailerSize);
-      bytes.resize(bytes.size() - kArchiveTrailerSize - 1 - random() % 20 % (bytes.size() - kArchiveTrailerSize));
+      bytes.resize(bytes.size() - kArchiveTrailerSize - 1 -
+                   random() % 20 % (bytes.size() - kArchiveTrailerSize));
       bytes += trailer;
     }
     write_archive(bytes);

@@ -46,7 +46,8 @@ inline bool reference_archive_search(ReferenceArchiveSlot& slot, const std::stri
   // The whole rest of the file, then the walk over it.
   std::vector<unsigned char> rest;
   unsigned char chunk[4096];
-  for (std::int64_t got; (got = archive.read_up_to(chunk, sizeof chunk)) > 0;) rest.insert(rest.end(), chunk, chunk + got);
+  for (std::int64_t got; (got = archive.read_up_to(chunk, sizeof chunk)) > 0;)
+    rest.insert(rest.end(), chunk, chunk + got);
   std::size_t at = 0;
   DirectoryEntry entry;
   for (;;) {
@@ -99,7 +100,8 @@ inline std::string lookup_disagreement(ArchiveSlot& slot, ReferenceArchiveSlot& 
   if (to_memory != is_memory_path(out)) return std::string(name) + ": wrong mode";
   if (!to_memory) {
     std::string path = out;
-    if (path.size() < want.name.size() || path.compare(path.size() - want.name.size(), want.name.size(), want.name) != 0)
+    if (path.size() < want.name.size() ||
+        path.compare(path.size() - want.name.size(), want.name.size(), want.name) != 0)
       return std::string(name) + ": file named " + path;
   }
   return "";
