@@ -150,7 +150,7 @@ std::int64_t RtFile::read_ahead_up_to(void* dst, std::int32_t n) {
 
 // --- reading and writing ---------------------------------------------------------
 
-bool RtFile::read(void* dst, std::int32_t n) {
+bool RtFile::read_slow(void* dst, std::int32_t n) {
   if (n < 0) return false;  // a count is never negative
   if (handle != nullptr) {
     if (reads_ahead(n)) return read_ahead(dst, n);
@@ -223,7 +223,51 @@ std::int64_t RtFile::file_size() const {
 
 // --- lines ------------------------------------------------------------------
 
+// In step: what the chunk loop below does, with the chunks taken straight
+// from the block (the same refills, the same bytes, the same position).
+bool RtFile::read_line_ahead(char* dst) {
+  ReadAhead& a = block_at_position();
+  std::int32_t end = kLinePiece;
+  for (std::int32_t offset = 0; offset < kLinePiece; offset += kLineChunk) {
+    std::int32_t got = 0;
+    if (a.length - a.offset >= kLineChunk || refill(kLineChunk) >= 0) {
+      got = a.length - a.offset < kLineChunk ? a.length - a.offset : kLineChunk;
+    } else {
+      settle();  // the chunk's read failed: nothing delivered
+    }
+    if (got <= 0) {
+      if (offset == 0) {
+        std::memset(dst, 0, kLinePiece);
+        return false;
+      }
+      end = offset;
+      break;
+    }
+    const unsigned char* chunk = a.bytes + a.offset;
+    const void* feed = std::memchr(chunk, '\n', static_cast<std::size_t>(got));
+    if (feed != nullptr) {
+      std::int32_t i = static_cast<std::int32_t>(static_cast<const unsigned char*>(feed) - chunk);
+      std::memcpy(dst + offset, chunk, static_cast<std::size_t>(i));
+      a.offset += i + 1;
+      position += i + 1;
+      end = offset + i;
+      break;
+    }
+    std::memcpy(dst + offset, chunk, static_cast<std::size_t>(got));
+    a.offset += got;
+    position += got;
+    if (got < kLineChunk) {
+      end = offset + got;
+      break;
+    }
+  }
+  if (end < kLinePiece && end > 0 && dst[end - 1] == '\r') --end;
+  std::memset(dst + end, 0, static_cast<std::size_t>(kLinePiece + 1 - end));
+  return true;
+}
+
 bool RtFile::read_text_line(char* dst) {
+  if (handle != nullptr && reads_ahead(kLineChunk)) return read_line_ahead(dst);
   std::memset(dst, 0, kLinePiece);
   std::int32_t end = kLinePiece;  // a full piece without a line feed unless found below
   for (std::int32_t offset = 0; offset < kLinePiece; offset += kLineChunk) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "runtime/platform/native_handle.h"
@@ -89,7 +90,15 @@ struct RtFile {
   // Read exactly n bytes. Native: position += n before the system read, so a
   // failed read still moves it. Memory: n is cut at the block's end; succeeds
   // with fewer (or no) bytes there, fails when position is past the end.
-  bool read(void* dst, std::int32_t n);
+  bool read(void* dst, std::int32_t n) {
+    if (ahead != nullptr && in_step && n >= 0 && n <= ahead->length - ahead->offset) {  // held: no call
+      std::memcpy(dst, ahead->bytes + ahead->offset, static_cast<std::size_t>(n));
+      ahead->offset += n;
+      position += n;
+      return true;
+    }
+    return read_slow(dst, n);
+  }
   // Read up to n bytes (fewer only at the end): the count delivered, 0 at
   // the end or on a failed read; position grows by that count.
   std::int64_t read_up_to(void* dst, std::int32_t n);
@@ -120,6 +129,8 @@ struct RtFile {
   // Give the system pointer back its place without the block, and drop the block.
   void settle() noexcept;
   bool read_ahead(void* dst, std::int32_t n);
+  bool read_slow(void* dst, std::int32_t n);
+  bool read_line_ahead(char* dst);
   std::int64_t read_ahead_up_to(void* dst, std::int32_t n);
   // One of the file call table's opens, after the checks every open makes.
   using OpenCall = platform::NativeHandle (*platform::FileCalls::*)(const char*);

@@ -48,8 +48,9 @@ TEST_F(ReadAhead, RandomScriptsAgreeWithOneSystemCallPerRead) {
   for (int run = 0; run < 400; ++run) {
     std::vector<std::uint8_t> script(2 + random() % 600);
     for (std::uint8_t& b : script) b = static_cast<std::uint8_t>(random());
-    ASSERT_EQ(test::file_reads_disagreement(script.data(), script.size(), path("a"), path("b"), others_may_write),
-              "")
+    ASSERT_EQ(
+        test::file_reads_disagreement(script.data(), script.size(), path("a"), path("b"), others_may_write),
+        "")
         << "run " << run;
   }
 }

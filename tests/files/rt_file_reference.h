@@ -68,7 +68,8 @@ struct ReferenceNativeFile {
   bool seek(std::int64_t offset, int origin) {
     if (handle == nullptr) return false;
     std::int64_t base = origin == 1 ? position : origin == 2 ? size : 0;
-    position = static_cast<std::int64_t>(static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(offset));
+    position =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(offset));
     return platform::file_calls().seek_absolute(handle, position);
   }
   std::int64_t file_size() const {
@@ -118,8 +119,9 @@ inline bool append_behind_the_reader(const std::string& path, const std::string&
 // others_may_write) appends by another writer on RtFile over path_a and on
 // the reference over path_b, both files first holding the same bytes drawn
 // from the script. Empty when every answer agreed, else the first difference.
-inline std::string file_reads_disagreement(const std::uint8_t* data, std::size_t size, const std::string& path_a,
-                                           const std::string& path_b, bool others_may_write) {
+inline std::string file_reads_disagreement(const std::uint8_t* data, std::size_t size,
+                                           const std::string& path_a, const std::string& path_b,
+                                           bool others_may_write) {
   std::size_t at = 0;
   auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
   auto next16 = [&]() -> std::int32_t { return next() | (next() << 8); };
@@ -207,8 +209,7 @@ inline std::string file_reads_disagreement(const std::uint8_t* data, std::size_t
           what += "write";
         } else if (kind % 3 == 1 && others_may_write && !write_mode) {
           std::string bytes = some_bytes(next16() % 3000);
-          if (!append_behind_the_reader(path_a, bytes) || !append_behind_the_reader(path_b, bytes))
-            return "";
+          if (!append_behind_the_reader(path_a, bytes) || !append_behind_the_reader(path_b, bytes)) return "";
           what += "appended";
         } else {
           na = file.file_size();
