@@ -43,16 +43,23 @@ struct IniIndex {
   FirstMatchIndex sections;
   std::vector<FirstMatchIndex> entries;
   std::string folded[2];  // reused, so a lookup allocates nothing
+  // The last section looked up (a program asks for many keys of one section
+  // in a row); forgotten whenever the list of sections changes.
+  bool last_known = false;
+  std::string last_name;
+  std::size_t last_position = 0;
 };
 
 IniIndex the_index;
 
 const std::string& folded(const RtString& name, int which = 0) {
   std::string& out = the_index.folded[which];
-  out.clear();
-  for (const char* p = name.c_str(); *p != 0; ++p) {
-    char c = *p;
-    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  const char* p = name.c_str();
+  out.resize(std::strlen(p));  // as a C text: up to the first zero byte
+  char* d = &out[0];
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    char c = p[i];
+    d[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
   }
   return out;
 }
@@ -68,18 +75,27 @@ IniIndex& index_of(IniFile& ini) {
     for (std::size_t k = 0; k < entries.size(); ++k) index.entries[i].add(folded(entries[k].key), k);
   }
   index.built = true;
+  index.last_known = false;
   return index;
 }
 
 void drop_index() {
   the_index.built = false;
+  the_index.last_known = false;
   the_index.sections.clear();
   the_index.entries.clear();
 }
 
 // The position of the first section named name, or npos.
 std::size_t find_section(IniFile& ini, const RtString& name) {
-  return index_of(ini).sections.find(folded(name));
+  IniIndex& index = index_of(ini);
+  const std::string& wanted = folded(name);
+  if (!index.last_known || wanted != index.last_name) {
+    index.last_position = index.sections.find(wanted);
+    index.last_name = wanted;
+    index.last_known = true;
+  }
+  return index.last_position;
 }
 
 // The position in sections[s] of its first entry of key, or npos.
@@ -102,9 +118,22 @@ void clear(IniFile& ini) {
   ini.sections.shrink_to_fit();
 }
 
+// text = value in a block of exactly its length + 1: the block it has when
+// that is its size already (setting a key again and again allocates nothing).
+void assign_exact(RtString& text, const RtString& value) {
+  const std::int32_t n = value.length();  // no zero byte inside: ini_put refuses those
+  if (n > 0 && text.capacity() == static_cast<std::uint32_t>(n) + 1) {
+    std::memcpy(text.data(), value.data(), static_cast<std::size_t>(n) + 1);
+    text.set_length(n);
+  } else {
+    text.assign_text_exact(value.c_str());
+  }
+}
+
 // Removes sections[s] (the first of its name) by moving the last one into its place.
 void remove_section(IniFile& ini, std::size_t s) {
   IniIndex& index = index_of(ini);
+  index.last_known = false;
   std::size_t last = ini.sections.size() - 1;
   bool kept =
       index.sections.remove(folded(ini.sections[s].name, 0), s, folded(ini.sections[last].name, 1), last);
@@ -131,9 +160,9 @@ void remove_entry(IniFile& ini, std::size_t s, std::size_t e) {
 constexpr std::int32_t kWholeLine = 1024;
 
 bool holds_line_break_or_zero(const RtString& text) {
-  const char* p = text.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   for (std::int32_t i = 0; i < text.length(); ++i) {
-    if (p[i] == '\r' || p[i] == '\n' || p[i] == 0) return true;
+    if (p[i] <= '\r' && (p[i] == '\r' || p[i] == '\n' || p[i] == 0)) return true;
   }
   return false;
 }
@@ -313,6 +342,7 @@ void ini_put(const RtString& section, const RtString& key, const RtString& value
     ini.sections[s].name.assign_text_exact(section.c_str());  // a new empty section is no change yet
     index.sections.add(folded(ini.sections[s].name), s);
     index.entries.emplace_back();
+    index.last_known = false;
   }
   IniSection& found = ini.sections[s];
   std::size_t e = find_entry(ini, s, key);
@@ -321,7 +351,7 @@ void ini_put(const RtString& section, const RtString& key, const RtString& value
     if (empty_value) {
       remove_entry(ini, s, e);
     } else {
-      found.entries[e].value.assign_text_exact(value.c_str());
+      assign_exact(found.entries[e].value, value);
     }
     ini.changed = true;
   } else if (!empty_value) {
