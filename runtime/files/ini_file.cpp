@@ -50,10 +50,15 @@ struct IniIndex {
   std::size_t last_position = 0;
 };
 
-IniIndex the_index;
+// Made on first use and never destroyed: the exit handler (ini_release)
+// may run after static objects are gone.
+IniIndex& index_state() {
+  static IniIndex* const index = new IniIndex;
+  return *index;
+}
 
 const std::string& folded(const RtString& name, int which = 0) {
-  std::string& out = the_index.folded[which];
+  std::string& out = index_state().folded[which];
   const char* p = name.c_str();
   out.resize(std::strlen(p));  // as a C text: up to the first zero byte
   char* d = &out[0];
@@ -65,7 +70,7 @@ const std::string& folded(const RtString& name, int which = 0) {
 }
 
 IniIndex& index_of(IniFile& ini) {
-  IniIndex& index = the_index;
+  IniIndex& index = index_state();
   if (index.built && index.entries.size() == ini.sections.size()) return index;
   index.sections.clear();
   index.entries.assign(ini.sections.size(), FirstMatchIndex{});
@@ -80,10 +85,10 @@ IniIndex& index_of(IniFile& ini) {
 }
 
 void drop_index() {
-  the_index.built = false;
-  the_index.last_known = false;
-  the_index.sections.clear();
-  the_index.entries.clear();
+  index_state().built = false;
+  index_state().last_known = false;
+  index_state().sections.clear();
+  index_state().entries.clear();
 }
 
 // The position of the first section named name, or npos.

@@ -116,6 +116,30 @@ TEST(RemoveFirstInPlace, DrainingKeepsTheCapacityAndTheOrder) {
   EXPECT_STREQ(element(s, 99).c_str(), "again");
 }
 
+// A queue: one removed from the front, one appended at the end, many times
+// over. The capacity stays, the order holds, and the texts the removals left
+// unmade are made again as the appends reach them.
+TEST(RemoveFirstInPlace, AQueueOfRemovalsAndAppendsKeepsItsCapacity) {
+  StringArray s;
+  for (int n = 0; n < 100; ++n) append_string(s, RtString(std::to_string(n).c_str()));
+  const std::int32_t capacity = s.capacity;
+  for (int n = 100; n < 30000; ++n) {
+    ASSERT_EQ(s.data[0].c_str(), std::to_string(n - 100));
+    remove_first(s);
+    append_string(s, RtString(std::to_string(n).c_str()));
+    ASSERT_EQ(s.size1, 100);
+    ASSERT_EQ(s.capacity, capacity);
+  }
+  EXPECT_STREQ(element(s, -1).c_str(), "29999");
+  for (int n = 0; n < 27; ++n) append_string(s, RtString("tail"));  // up to the spare element
+  EXPECT_EQ(s.size1, 127);
+  EXPECT_EQ(s.capacity, capacity);
+  append_string(s, RtString("grows"));
+  EXPECT_EQ(s.capacity, 192);
+  EXPECT_STREQ(element(s, 0).c_str(), "29900");
+  EXPECT_STREQ(element(s, 127).c_str(), "grows");
+}
+
 // After removals the storage still grows, sorts and re-dimensions as before.
 TEST(RemoveFirstInPlace, StorageAfterRemovalsGrowsSortsAndReshapes) {
   StringArray s;
