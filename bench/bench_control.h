@@ -24,6 +24,6 @@ inline void control_loop(benchmark::State& state) {
 }  // namespace zbx::bench
 
 // BENCHMARK registers in source order: one at the top of a file, one at the end.
-#define ZBX_BENCH_CONTROL(name)                                                          \
+#define ZBX_BENCH_CONTROL(name)                                                  \
   static void name(benchmark::State& state) { zbx::bench::control_loop(state); } \
   BENCHMARK(name)

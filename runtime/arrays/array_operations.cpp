@@ -20,7 +20,8 @@ bool refuse_more_dimensions(const RtArray<RtString>& array) {
 RtString* grow_by_one(RtArray<RtString>& array) {
   std::int64_t n = static_cast<std::int64_t>(array.size1) + 1;
   if (n < array.capacity) {  // strictly less: one element always stays spare
-    if (!detail::make_string_slot(array.data, array.capacity, static_cast<std::int32_t>(n - 1))) return nullptr;
+    if (!detail::make_string_slot(array.data, array.capacity, static_cast<std::int32_t>(n - 1)))
+      return nullptr;
     detail::set_shape(array, static_cast<std::int32_t>(n), 0, 0, 0, static_cast<std::int32_t>(n));
     return &array.data[n - 1];
   }

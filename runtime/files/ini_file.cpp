@@ -1,5 +1,6 @@
 #include "runtime/files/ini_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -61,10 +62,12 @@ const std::string& folded(const RtString& name, int which = 0) {
   std::string& out = index_state().folded[which];
   const char* p = name.c_str();
   out.resize(std::strlen(p));  // as a C text: up to the first zero byte
-  char* d = &out[0];
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    char c = p[i];
-    d[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  auto* d = reinterpret_cast<unsigned char*>(&out[0]);
+  const auto* from = reinterpret_cast<const unsigned char*>(p);
+  const std::size_t n = out.size();
+  for (std::size_t i = 0; i < n; ++i) {  // without branches, so it runs many bytes at a time
+    unsigned char c = from[i];
+    d[i] = static_cast<unsigned char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
   }
   return out;
 }
@@ -165,9 +168,20 @@ void remove_entry(IniFile& ini, std::size_t s, std::size_t e) {
 constexpr std::int32_t kWholeLine = 1024;
 
 bool holds_line_break_or_zero(const RtString& text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::int32_t i = 0; i < text.length(); ++i) {
-    if (p[i] <= '\r' && (p[i] == '\r' || p[i] == '\n' || p[i] == 0)) return true;
+  // Eight bytes at a time: a word holds a zero byte when (w - 1s) & ~w & 80s
+  // is not 0, and a CR or LF when w xor that byte in every place does.
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  auto holds_zero = [](std::uint64_t w) { return ((w - ones) & ~w & highs) != 0; };
+  const char* p = text.data();
+  const std::size_t n = static_cast<std::size_t>(text.length());
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    if (holds_zero(w) || holds_zero(w ^ (ones * '\r')) || holds_zero(w ^ (ones * '\n'))) return true;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\r' || p[i] == '\n' || p[i] == 0) return true;
   }
   return false;
 }

@@ -155,3 +155,34 @@ TEST_F(IniPutRefusal, TheErrorReadsAsABadArgument) {
 
 }  // namespace
 }  // namespace zbx
+
+namespace zbx {
+namespace {
+
+// The bytes are checked eight at a time: a CR, LF or zero byte at every
+// place of texts of 1 to 20 bytes is found, and bytes next to them (9, 11,
+// 12, 14, 255) are no such byte.
+TEST_F(IniPutRefusal, EveryPlaceOfEveryLengthIsChecked) {
+  for (int length = 1; length <= 20; ++length) {
+    for (int at = 0; at < length; ++at) {
+      for (char bad : {'\r', '\n', '\0'}) {
+        std::string value(static_cast<std::size_t>(length), 'v');
+        value[static_cast<std::size_t>(at)] = bad;
+        clear_error();
+        put("Player", "name", RtString(value.data(), length));
+        ASSERT_EQ(error_code(), 4) << length << " " << at << " " << static_cast<int>(bad);
+      }
+      for (char near : {'\t', '\v', '\f', '\x0e', '\xff'}) {
+        std::string value(static_cast<std::size_t>(length), 'v');
+        value[static_cast<std::size_t>(at)] = near;
+        clear_error();
+        put("Player", "name", RtString(value.data(), length));
+        ASSERT_EQ(error_code(), 0) << length << " " << at << " " << static_cast<int>(near);
+        ASSERT_EQ(get("Player", "name"), value);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zbx
