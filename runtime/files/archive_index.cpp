@@ -118,15 +118,24 @@ const ArchiveIndex* archive_index_for(std::shared_ptr<ArchiveIndex>& kept, const
     kept.reset();
     return nullptr;
   }
-  if (kept != nullptr && kept->stamp == stamp) return kept.get();
-  kept.reset();
+  if (kept == nullptr || !(kept->stamp == stamp)) {  // the first lookup in this file: it walks
+    kept = std::make_shared<ArchiveIndex>();
+    kept->stamp = std::move(stamp);
+    return nullptr;
+  }
+  if (kept->state == ArchiveIndex::State::whole) return kept.get();
+  if (kept->state == ArchiveIndex::State::walked) return nullptr;
   const std::int64_t start = archive.position;
   auto fresh = std::make_shared<ArchiveIndex>();
+  fresh->stamp = kept->stamp;
   if (!index_directory(archive, *fresh)) {
+    kept = std::make_shared<ArchiveIndex>();  // the partial index goes; the file stays noted
+    kept->stamp = fresh->stamp;
+    kept->state = ArchiveIndex::State::walked;
     archive.seek(start, 0);
     return nullptr;
   }
-  fresh->stamp = std::move(stamp);
+  fresh->state = ArchiveIndex::State::whole;
   kept = std::move(fresh);
   return kept.get();
 }

@@ -1,7 +1,9 @@
 // The directory of one media archive file as an index: made by one walk over
 // the directory, then asked for a name in constant time. An archive lookup
 // keeps it in its slot and makes it again when the file is not the one it
-// was made from.
+// was made from. It is made by the second lookup in a file: the first walks
+// the directory as far as the name, as a lookup always did, so a program
+// that looks up one name pays nothing for an index it never uses.
 //
 // Answers are those of a walk from the start: the first entry whose name
 // equals the wanted name ignoring ASCII case, the entries after the
@@ -42,7 +44,13 @@ struct IndexedEntry {
 
 class ArchiveIndex {
  public:
+  enum class State {
+    seen,   // one lookup walked this file; the next makes the index
+    whole,  // every entry up to the end byte is in it
+    walked  // the directory cannot be indexed whole: every lookup walks it
+  };
   ArchiveStamp stamp;
+  State state = State::seen;
 
   // The first entry named name[0, length) ignoring ASCII case, or null.
   const IndexedEntry* find(const char* name, std::size_t length) const noexcept;
@@ -72,10 +80,11 @@ bool index_directory(RtFile& archive, ArchiveIndex& index);
 
 // The index of the archive open in archive, its position at the directory
 // of trailer offset directory: kept when it was made from this file (same
-// path, size, last-write time and directory offset), else made now and kept.
-// Null, with kept dropped and the position back at the directory, when the
-// directory cannot be indexed whole (or the file's time cannot be read): the
-// caller then walks it as it is.
+// path, size, last-write time and directory offset), else made now and kept
+// when kept says the file was seen by a lookup before. Null, with the
+// position at the directory, when the caller is to walk the directory
+// itself: the first lookup in a file (kept then notes the file as seen), a
+// directory that cannot be indexed whole, a file whose time cannot be read.
 const ArchiveIndex* archive_index_for(std::shared_ptr<ArchiveIndex>& kept, const std::string& path,
                                       std::int32_t directory, RtFile& archive);
 

@@ -66,7 +66,8 @@ TEST_F(ArchiveIndexTest, RandomArchivesAnswerAsTheWalk) {
     set_archive_file(slot_, archive().c_str());
     test::ReferenceArchiveSlot reference;
     ASSERT_EQ(lookup_all(reference, random), "") << "run " << run;
-    ASSERT_NE(slot_.index, nullptr);  // sound archives are indexed
+    ASSERT_NE(slot_.index, nullptr);  // sound archives are indexed by the second lookup
+    ASSERT_EQ(slot_.index->state, ArchiveIndex::State::whole);
   }
 }
 
@@ -118,18 +119,41 @@ TEST_F(ArchiveIndexTest, AnArchiveThatChangesIsIndexedAgain) {
   EXPECT_FALSE(slot_.enabled);
 }
 
-// A slot given another file drops its index; the same index serves lookup after lookup.
-TEST_F(ArchiveIndexTest, TheIndexBelongsToTheSlotsFile) {
-  write_archive(test::build_archive("MZ", {{"a.txt", "one"}}));
+// The first lookup in a file walks its directory as lookups always did and
+// only notes the file; the second makes the index, which the next ones use.
+// A slot given another file drops it.
+TEST_F(ArchiveIndexTest, TheSecondLookupMakesTheIndexForTheSlotsFile) {
+  write_archive(test::build_archive("MZ", {{"a.txt", "one"}, {"b.txt", "two"}}));
   set_archive_file(slot_, archive().c_str());
   char out[kArchiveNameSize];
   ASSERT_TRUE(archive_lookup(&slot_, "a.txt", out, true));
+  ASSERT_NE(slot_.index, nullptr);
+  EXPECT_EQ(slot_.index->state, ArchiveIndex::State::seen);
+  EXPECT_EQ(slot_.index->size(), 0u);
+  ASSERT_TRUE(archive_lookup(&slot_, "B.TXT", out, true));
+  EXPECT_EQ(test::bytes_of_runtime_file(out), "two");
+  EXPECT_EQ(slot_.index->state, ArchiveIndex::State::whole);
+  EXPECT_EQ(slot_.index->size(), 2u);
   const ArchiveIndex* made = slot_.index.get();
   ASSERT_TRUE(archive_lookup(&slot_, "gfx/A.txt", out, false));
   EXPECT_EQ(slot_.index.get(), made);
   EXPECT_EQ(test::bytes_of_runtime_file(out), "one");
   set_archive_file(slot_, archive().c_str());
   EXPECT_EQ(slot_.index, nullptr);
+}
+
+// A directory cut short is noted as one to walk: every lookup walks it.
+TEST_F(ArchiveIndexTest, ACutDirectoryIsWalkedEveryTime) {
+  std::string bytes = test::build_archive("MZ", {{"a.txt", "one"}, {"b.txt", "two"}}, false);
+  std::string trailer = bytes.substr(bytes.size() - kArchiveTrailerSize);
+  bytes.resize(bytes.size() - kArchiveTrailerSize - 1);  // no end byte
+  write_archive(bytes + trailer);
+  set_archive_file(slot_, archive().c_str());
+  test::ReferenceArchiveSlot reference;
+  for (const char* name : {"a.txt", "b.txt", "A.TXT", "c.txt", "b.TXT"})
+    ASSERT_EQ(test::lookup_disagreement(slot_, reference, archive(), name, true), "") << name;
+  ASSERT_NE(slot_.index, nullptr);
+  EXPECT_EQ(slot_.index->state, ArchiveIndex::State::walked);
 }
 
 }  // namespace
