@@ -2,11 +2,13 @@
 // found by name when they are not on disk.
 //
 // The directory and trailer format is in archive_directory.h, the packed
-// streams in archive_codec.h. The first lookup in an archive reads its
-// directory in large blocks into an index (archive_index.h) that the slot
-// keeps; later lookups find a name in constant time while the file has the
-// size, last-write time and directory offset the index was made from, and
-// make it again when it has not. Only the index is kept between lookups.
+// streams in archive_codec.h. A lookup reads the directory in large blocks:
+// the first lookup in an archive walks it from the start to the name; the
+// second reads all of it into an index (archive_index.h) that the slot keeps,
+// and later lookups find a name in constant time while the file has the
+// size, last-write time and directory offset the index was made from (a file
+// that changed is walked and indexed again). Only the index is kept between
+// lookups.
 //
 // The archive is outside input: offsets outside the file, a cut directory, a
 // packed size beyond the file or negative, or a corrupt stream make a lookup
