@@ -73,6 +73,22 @@ void BM_LookUpEveryEntry(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(a.names.size()));
 }
 
+// What the index costs once: a fresh slot's first lookup (the first entry, a
+// short walk) and its second (the whole directory into the index).
+void BM_TheTwoLookupsThatMakeTheIndex(benchmark::State& state) {
+  const Archive a = make_archive(static_cast<int>(state.range(0)));
+  zbx::ArchiveSlot slot;
+  char out[zbx::kArchiveNameSize];
+  for (auto _ : state) {
+    zbx::set_archive_file(slot, a.path.c_str());
+    if (!zbx::archive_lookup(&slot, a.names.front().c_str(), out, true) ||
+        !zbx::archive_lookup(&slot, a.names.back().c_str(), out, true))
+      state.SkipWithError("an entry was not found");
+  }
+  zbx::set_archive_file(slot, "");
+  zbx::delete_path(a.path.c_str());
+}
+
 // The anchor: the directory's bytes read once, start to end.
 void BM_OnePassOverTheDirectory(benchmark::State& state) {
   const Archive a = make_archive(static_cast<int>(state.range(0)));
@@ -93,7 +109,8 @@ void BM_OnePassOverTheDirectory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LookUpEveryEntry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OnePassOverTheDirectory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnePassOverTheDirectory)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TheTwoLookupsThatMakeTheIndex)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 ZBX_BENCH_CONTROL(BM_ControlAtEnd);
 

@@ -14,21 +14,24 @@ namespace {
 // Directory bytes read per system read: large blocks, a few reads for a big archive.
 constexpr std::size_t kDirectoryBlock = 64 * 1024;
 
-// FNV-1a over the name with A-Z as a-z.
-std::uint64_t folded_hash(const unsigned char* name, std::size_t length) noexcept {
+// FNV-1a over the name with A-Z as a-z, then mixed.
+std::uint32_t folded_hash(const unsigned char* name, std::size_t length) noexcept {
   std::uint64_t h = 14695981039346656037ull;
   for (std::size_t i = 0; i < length; ++i) {
     h ^= detail::lower_ascii(name[i]);
     h *= 1099511628211ull;
   }
-  return h ^ (h >> 29);
+  h ^= h >> 33;  // mixed, so the low bits that pick a slot depend on every byte
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
 }
 
 }  // namespace
 
-bool ArchiveIndex::same_name(const IndexedEntry& entry, const unsigned char* name,
+bool ArchiveIndex::same_name(const IndexedEntry& entry, std::uint32_t hash, const unsigned char* name,
                              std::size_t length) const noexcept {
-  if (entry.name_length != length) return false;
+  if (entry.hash != hash || entry.name_length != length) return false;
   const unsigned char* stored = name_of(entry);
   for (std::size_t i = 0; i < length; ++i) {
     if (detail::lower_ascii(stored[i]) != detail::lower_ascii(name[i])) return false;
@@ -39,12 +42,13 @@ bool ArchiveIndex::same_name(const IndexedEntry& entry, const unsigned char* nam
 const IndexedEntry* ArchiveIndex::find(const char* name, std::size_t length) const noexcept {
   if (table_.empty()) return nullptr;
   const auto* bytes = reinterpret_cast<const unsigned char*>(name);
+  const std::uint32_t hash = folded_hash(bytes, length);
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t at = folded_hash(bytes, length) & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     std::uint32_t slot = table_[at];
     if (slot == 0) return nullptr;
     const IndexedEntry& entry = entries_[slot - 1];
-    if (same_name(entry, bytes, length)) return &entry;
+    if (same_name(entry, hash, bytes, length)) return &entry;
   }
 }
 
@@ -52,7 +56,7 @@ void ArchiveIndex::grow_table() {
   std::vector<std::uint32_t> table(table_.empty() ? 64 : table_.size() * 2, 0);
   const std::size_t mask = table.size() - 1;
   for (std::size_t e = 0; e < entries_.size(); ++e) {
-    std::size_t at = folded_hash(name_of(entries_[e]), entries_[e].name_length) & mask;
+    std::size_t at = entries_[e].hash & mask;
     while (table[at] != 0) at = (at + 1) & mask;
     table[at] = static_cast<std::uint32_t>(e + 1);
   }
@@ -63,13 +67,15 @@ bool ArchiveIndex::add(const unsigned char* name, std::size_t length, std::int32
                        std::int32_t packed_size) {
   if (names_.size() + length > UINT32_MAX || entries_.size() >= UINT32_MAX / 4) return false;
   if ((entries_.size() + 1) * 2 > table_.size()) grow_table();  // at most half full
+  const std::uint32_t hash = folded_hash(name, length);
   const std::size_t mask = table_.size() - 1;
-  std::size_t at = folded_hash(name, length) & mask;
+  std::size_t at = hash & mask;
   for (; table_[at] != 0; at = (at + 1) & mask) {
-    if (same_name(entries_[table_[at] - 1], name, length)) return true;  // the first one stays
+    if (same_name(entries_[table_[at] - 1], hash, name, length)) return true;  // the first one stays
   }
   IndexedEntry entry;
   entry.name_at = static_cast<std::uint32_t>(names_.size());
+  entry.hash = hash;
   entry.name_length = static_cast<std::uint8_t>(length);
   entry.data_offset = data_offset;
   entry.packed_size = packed_size;

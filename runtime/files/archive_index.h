@@ -37,6 +37,7 @@ struct ArchiveStamp {
 
 struct IndexedEntry {
   std::uint32_t name_at = 0;  // the name's bytes, as stored, in the index's name buffer
+  std::uint32_t hash = 0;     // of the name with A-Z as a-z
   std::uint8_t name_length = 0;
   std::int32_t data_offset = 0;
   std::int32_t packed_size = 0;
@@ -65,7 +66,8 @@ class ArchiveIndex {
   bool add(const unsigned char* name, std::size_t length, std::int32_t data_offset, std::int32_t packed_size);
 
  private:
-  bool same_name(const IndexedEntry& entry, const unsigned char* name, std::size_t length) const noexcept;
+  bool same_name(const IndexedEntry& entry, std::uint32_t hash, const unsigned char* name,
+                 std::size_t length) const noexcept;
   void grow_table();
 
   std::string names_;                  // every kept name, one after the other
