@@ -20,6 +20,8 @@ bool refuse_more_dimensions(const RtArray<RtString>& array) {
 RtString* grow_by_one(RtArray<RtString>& array) {
   std::int64_t n = static_cast<std::int64_t>(array.size1) + 1;
   if (n < array.capacity) {  // strictly less: one element always stays spare
+    if (!detail::make_string_slot(array.data, array.capacity, static_cast<std::int32_t>(n - 1)))
+      return nullptr;
     detail::set_shape(array, static_cast<std::int32_t>(n), 0, 0, 0, static_cast<std::int32_t>(n));
     return &array.data[n - 1];
   }
@@ -76,8 +78,11 @@ void remove_first(RtArray<RtString>& array) {
     detail::bounds_failure(array, 1, 0, 0, 0, 0);
     return;
   }
-  // Exchanging moves each text down; the old first one ends in the spare slot.
-  for (std::int32_t k = 1; k < array.size1; ++k) array.data[k - 1].swap(array.data[k]);
+  // In constant time (so draining an array costs time in proportion to its
+  // texts); the exchanging below only if there is no made text to drop.
+  if (!detail::drop_first_string(array.data, array.capacity)) {
+    for (std::int32_t k = 1; k < array.size1; ++k) array.data[k - 1].swap(array.data[k]);
+  }
   std::int32_t n = array.size1 - 1;
   detail::set_shape(array, n, 0, 0, 0, n);
 }

@@ -458,6 +458,21 @@ bool extend_string_storage(RtString* data, std::int32_t& capacity, std::int64_t 
 
 // Destroy the capacity texts of a block from new_string_storage and free it.
 void free_string_storage(RtString* data, std::int32_t capacity) noexcept;
+
+// Destroy data[0] and let data point at the next text, so that the texts
+// move down by one without being moved, in constant time: the block then
+// has one made text less at its end (texts beyond the array's count, which
+// make_string_slot and make_every_string make again when they are needed).
+// False (nothing changed) when there is no made text to drop.
+bool drop_first_string(RtString* ZBX_ARRAY_OWN& data, std::int32_t capacity) noexcept;
+
+// Make sure data[index] (index below capacity) is a made text, making the
+// ones drop_first_string left unmade; when the block has no room behind for
+// them, the texts move to a block with room for twice the capacity. False
+// after error 7 when that block cannot be had.
+bool make_string_slot(RtString* ZBX_ARRAY_OWN& data, std::int32_t capacity, std::int32_t index);
+// The same for all capacity texts (before code that writes any of them).
+bool make_every_string(RtString* ZBX_ARRAY_OWN& data, std::int32_t capacity);
 }  // namespace detail
 
 }  // namespace zbx

@@ -15,7 +15,8 @@ enum ErrorCode : int {
   kErrorNone = 0,             // "success": the cleared state, never raised
   kErrorNoSuchFile = 3,       // "no such file": a file that cannot be opened, read or written,
                               //   a folder that cannot be entered
-  kErrorInvalidArgument = 4,  // "unknown error": a socket argument the layer refuses
+  kErrorInvalidArgument = 4,  // "unknown error": a socket argument the layer refuses, an INI
+                              //   section, key or value that ini_put refuses
   kErrorOutOfMemory = 7,      // "out of memory": storage that cannot be had, and also a channel
                               //   number above 7, a line index above 255, a console command
                               //   that is not available

@@ -83,6 +83,7 @@ double list_directory(const RtString& pattern, RtArray<RtString>& out) {
   if (out.capacity < n) {
     if (!replace_string_storage(out, n, 0, 0, 0)) return 0;  // error 7 while an end was under way
   } else {
+    if (!detail::make_every_string(out.data, out.capacity)) return 0;  // texts a removal left unmade
     detail::set_shape(out, n, 0, 0, 0, n);
   }
   std::int32_t k = 0;

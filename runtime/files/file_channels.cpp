@@ -89,6 +89,9 @@ void empty_file_channels() noexcept {
     file.size = 0;
     file.position = 0;
     file.block.reset();
+    file.ahead.reset();
+    file.may_read_ahead = false;
+    file.in_step = false;
   }
 }
 

@@ -69,7 +69,10 @@ std::int64_t channel_position(int ch);
 void seek_channel(int ch, std::int64_t offset, int mode);
 
 // --- typed reads (out of range: fatal 7; a failed read: fatal 3) -------------
-// Bytes a memory file cannot deliver at its end read as zero.
+// Bytes a memory file cannot deliver at its end read as zero. A channel open
+// for reading a disk file reads it ahead in blocks (rt_file.h): a byte or a
+// line costs no system call of its own, and every position, end-of-file
+// answer and byte stays as with one call per read.
 
 int channel_read_byte(int ch);       // one byte, signed
 int channel_read_ubyte(int ch);      // one byte, unsigned

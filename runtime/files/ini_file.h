@@ -10,9 +10,13 @@
 // Section names and keys compare like _stricmp (A-Z equal a-z; bytes from 128
 // up by value) as C texts; the first match counts, though every duplicate is
 // written back. Values keep their case and their inner and trailing spaces.
-// No operation raises a runtime error: a file that cannot be read loads as
-// empty (keeping its name, so a save creates it), one that cannot be written
-// is left as it was, and bad lines are skipped. One thread only.
+// A file that cannot be read loads as empty (keeping its name, so a save
+// creates it), one that cannot be written is left as it was, and bad lines
+// are skipped; none of that raises an error. ini_put alone refuses what the
+// file could not give back (see there). Lookups go through an index of the
+// first section of each name and the first entry of each key, so getting or
+// putting every key of a file costs time in proportion to the keys. One
+// thread only.
 //
 // The file read (blanks are tab, LF, CR and space; a line longer than 1024
 // bytes arrives in pieces of 1024):
@@ -76,6 +80,15 @@ RtString& ini_get(RtString& out, const RtString& section, const RtString& key, c
 // Set, add or delete: an empty key deletes the whole section (when it exists);
 // otherwise the section is made if missing (this alone is no change), and an
 // empty value deletes the key, any other value sets or adds it.
+// Refused, as a bad argument (error 4, "unknown error", raised and printed as
+// "error: 4"; the sections, entries and changed stay as they were): a section,
+// key or value holding CR, LF or a zero byte, which a saved file would read
+// back as other lines; a section whose header "[section]" and CR, or an entry
+// whose "key=value" and CR, would be longer than the 1024 bytes the reader
+// takes in one piece (a header is measured when the put may create the
+// section, an entry line when it sets a value). So a value a player typed
+// can never write another key or section.
+//   ini_put("Player", "name", "mallory\r\n[Admin]")   // error 4, nothing stored
 void ini_put(const RtString& section, const RtString& key, const RtString& value);
 
 // --- the steps behind them ---------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "runtime/core/path_separators.h"
 #include "runtime/files/archive_codec.h"
 #include "runtime/files/archive_directory.h"
+#include "runtime/files/archive_index.h"
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/process_temp_folder.h"
@@ -43,7 +44,7 @@ struct Entry {
 // Walk the directory from the file's current position, a block at a time;
 // true with the first entry whose name matches wanted. A directory cut short
 // by the end of the file ends the walk like its end byte.
-bool find_entry(RtFile& archive, const char* wanted, Entry& found) {
+bool walk_to_entry(RtFile& archive, const char* wanted, Entry& found) {
   const std::size_t wanted_len = std::strlen(wanted);
   std::vector<unsigned char> block(kDirectoryBlock + kArchiveEntryMaxSize);
   std::size_t at = 0, filled = 0;
@@ -72,6 +73,21 @@ bool find_entry(RtFile& archive, const char* wanted, Entry& found) {
       return true;
     }
   }
+}
+
+// The first entry named wanted: through the slot's index of the directory
+// (archive_index.h), or by a walk when the directory cannot be indexed whole.
+bool find_entry(ArchiveSlot& slot, RtFile& archive, std::int32_t directory, const char* wanted,
+                Entry& found) {
+  const ArchiveIndex* index = archive_index_for(slot.index, slot.archive_path, directory, archive);
+  if (index == nullptr) return walk_to_entry(archive, wanted, found);
+  const IndexedEntry* entry = index->find(wanted, std::strlen(wanted));
+  if (entry == nullptr) return false;
+  std::memcpy(found.name, index->name_of(*entry), entry->name_length);
+  found.name_len = entry->name_length;
+  found.data_offset = entry->data_offset;
+  found.packed_size = entry->packed_size;
+  return true;
 }
 
 // Read and unpack the entry's stream; false when it lies outside the file.
@@ -128,7 +144,8 @@ bool search_archive(ArchiveSlot& slot, const char* path, char* out, bool to_memo
   const char* wanted = last_path_component(path);
   Entry entry;
   PackCodec codec;
-  if (!find_entry(archive, wanted, entry) || !unpack_entry(archive, origin, entry, codec)) return false;
+  if (!find_entry(slot, archive, directory, wanted, entry) || !unpack_entry(archive, origin, entry, codec))
+    return false;
 
   if (!to_memory) return write_temp_file(slot, entry, codec.output, out);
   std::shared_ptr<MemBlock> block = MemBlock::make(std::move(codec.output));
@@ -148,6 +165,7 @@ void set_archive_file(ArchiveSlot& slot, const char* path) {
   drop_lookup_result(slot);
   slot.entry_cache.clear();
   slot.entry_cache.shrink_to_fit();
+  slot.index.reset();
   std::size_t n = path == nullptr ? 0 : std::strlen(path);
   slot.archive_path.assign(n <= kArchivePathMax ? path : "", n <= kArchivePathMax ? n : 0);
 }

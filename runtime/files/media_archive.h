@@ -2,8 +2,13 @@
 // found by name when they are not on disk.
 //
 // The directory and trailer format is in archive_directory.h, the packed
-// streams in archive_codec.h. A lookup reads the directory in large blocks
-// and searches it from the start; nothing is cached between lookups.
+// streams in archive_codec.h. A lookup reads the directory in large blocks:
+// the first lookup in an archive walks it from the start to the name; the
+// second reads all of it into an index (archive_index.h) that the slot keeps,
+// and later lookups find a name in constant time while the file has the
+// size, last-write time and directory offset the index was made from (a file
+// that changed is walked and indexed again). Only the index is kept between
+// lookups.
 //
 // The archive is outside input: offsets outside the file, a cut directory, a
 // packed size beyond the file or negative, or a corrupt stream make a lookup
@@ -20,6 +25,7 @@
 
 namespace zbx {
 
+class ArchiveIndex;
 class MemBlock;
 
 // Room for the name a lookup hands back, terminator included.
@@ -34,12 +40,13 @@ struct ArchiveSlot {
   std::string temp_file_path;                // written by the last file-mode lookup, or empty
   std::shared_ptr<MemBlock> unpacked_block;  // unpacked by the last memory-mode lookup, or none
   std::vector<RtString> entry_cache;         // cached entries; nothing fills it, released with the slot
+  std::shared_ptr<ArchiveIndex> index;  // the directory of archive_path, made by a lookup (archive_index.h)
 };
 
 // --- slots -------------------------------------------------------------------
 
 // enabled on; drop the unpacked block, or else delete the temporary file;
-// empty the entry cache and the temporary path; archive_path = path (a path
+// empty the entry cache, the index and the temporary path; archive_path = path (a path
 // longer than kArchivePathMax is kept empty, so lookups find no archive).
 void set_archive_file(ArchiveSlot& slot, const char* path);
 

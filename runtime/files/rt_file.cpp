@@ -36,6 +36,8 @@ bool RtFile::open_read(const char* path) {
   if (handle == nullptr) return false;
   std::int64_t n = platform::file_calls().handle_file_size(handle);
   size = n < 0 ? 0 : n;
+  may_read_ahead = platform::file_calls().handle_is_disk_file(handle);  // never a device or pipe
+  in_step = true;
   return true;
 }
 
@@ -84,15 +86,92 @@ void RtFile::close() noexcept {
   size = 0;
   position = 0;
   block.reset();
+  ahead.reset();
+  may_read_ahead = false;
+  in_step = false;
+}
+
+// --- reading ahead ----------------------------------------------------------------
+
+void RtFile::settle() noexcept {
+  if (ahead == nullptr) return;
+  if (ahead->offset != ahead->length &&
+      !platform::file_calls().seek_absolute(handle, ahead->start + ahead->offset))
+    in_step = false;
+  ahead->start += ahead->offset;
+  ahead->length = 0;
+  ahead->offset = 0;
+}
+
+ReadAhead& RtFile::block_at_position() {
+  if (ahead == nullptr) ahead.reset(new ReadAhead);
+  if (ahead->length == 0) {  // empty: it starts where the reads are (in step, the system pointer too)
+    ahead->start = position;
+    ahead->offset = 0;
+  }
+  return *ahead;
+}
+
+std::int64_t RtFile::refill(std::int32_t n) {
+  ReadAhead& a = *ahead;
+  std::int32_t held = a.length - a.offset;
+  if (a.offset + n > ReadAhead::kSize) {  // no room behind: the held bytes move to the front
+    std::memmove(a.bytes, a.bytes + a.offset, static_cast<std::size_t>(held));
+    a.start += a.offset;
+    a.offset = 0;
+    a.length = held;
+  }
+  std::int64_t got = platform::file_calls().read_bytes(
+      handle, a.bytes + a.length, static_cast<std::uint32_t>(ReadAhead::kSize - a.length));
+  if (got > 0) a.length += static_cast<std::int32_t>(got);
+  return got;
+}
+
+// In step, n <= kReadAheadMost: what read does, from the block.
+bool RtFile::read_ahead(void* dst, std::int32_t n) {
+  ReadAhead& a = block_at_position();
+  position += n;  // moved first, as a read without the block moves it
+  if (a.length - a.offset < n && refill(n) < 0) {
+    settle();  // the failed read moved nothing: the system pointer stays where the reads reached
+    in_step = false;
+    return false;
+  }
+  std::int32_t count = a.length - a.offset < n ? a.length - a.offset : n;
+  std::memcpy(dst, a.bytes + a.offset, static_cast<std::size_t>(count));
+  a.offset += count;
+  if (count == n) return true;
+  // The end of the file: the system pointer after what was there, position n on.
+  settle();
+  in_step = false;
+  return false;
+}
+
+// In step, n <= kReadAheadMost: what read_up_to does, from the block.
+std::int64_t RtFile::read_ahead_up_to(void* dst, std::int32_t n) {
+  ReadAhead& a = block_at_position();
+  if (a.length - a.offset < n && refill(n) < 0) {
+    settle();
+    return 0;  // nothing moved
+  }
+  std::int32_t count = a.length - a.offset < n ? a.length - a.offset : n;
+  if (count <= 0) return 0;
+  std::memcpy(dst, a.bytes + a.offset, static_cast<std::size_t>(count));
+  a.offset += count;
+  position += count;
+  return count;
 }
 
 // --- reading and writing ---------------------------------------------------------
 
-bool RtFile::read(void* dst, std::int32_t n) {
+bool RtFile::read_slow(void* dst, std::int32_t n) {
   if (n < 0) return false;  // a count is never negative
   if (handle != nullptr) {
+    if (reads_ahead(n)) return read_ahead(dst, n);
+    settle();
     position += n;  // moved first: a failed read still advances it
-    return platform::file_calls().read_bytes(handle, dst, static_cast<std::uint32_t>(n)) == n;
+    bool whole = platform::file_calls().read_bytes(handle, dst, static_cast<std::uint32_t>(n)) == n;
+    if (!whole) in_step = false;
+    return whole;
   }
   if (memory == nullptr) return false;
   // A failed seek may have stored a position outside the block.
@@ -107,6 +186,8 @@ bool RtFile::read(void* dst, std::int32_t n) {
 std::int64_t RtFile::read_up_to(void* dst, std::int32_t n) {
   if (n <= 0) return 0;
   if (handle != nullptr) {
+    if (reads_ahead(n)) return read_ahead_up_to(dst, n);
+    settle();
     std::int64_t got = platform::file_calls().read_bytes(handle, dst, static_cast<std::uint32_t>(n));
     if (got <= 0) return 0;
     position += got;
@@ -122,6 +203,8 @@ std::int64_t RtFile::read_up_to(void* dst, std::int32_t n) {
 
 bool RtFile::write(const void* src, std::int32_t n) {
   if (handle == nullptr || n < 0) return false;
+  settle();
+  in_step = false;  // the system pointer moves, position does not
   return platform::file_calls().write_bytes(handle, src, static_cast<std::uint32_t>(n));
 }
 
@@ -132,8 +215,15 @@ bool RtFile::seek(std::int64_t offset, int origin) {
   std::int64_t base = origin == 1 ? position : origin == 2 ? size : 0;
   // Wrapping arithmetic: a hostile offset must not be undefined behaviour.
   position = static_cast<std::int64_t>(static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(offset));
-  if (handle != nullptr) return platform::file_calls().seek_absolute(handle, position);
-  return position >= 0 && position <= size;
+  if (handle == nullptr) return position >= 0 && position <= size;
+  if (ahead != nullptr && ahead->length > 0 && in_step && position >= ahead->start &&
+      position <= ahead->start + ahead->length) {
+    ahead->offset = static_cast<std::int32_t>(position - ahead->start);  // inside the block: no system seek
+    return true;
+  }
+  settle();  // a failed seek leaves the system pointer where the reads reached
+  in_step = platform::file_calls().seek_absolute(handle, position);
+  return in_step;
 }
 
 std::int64_t RtFile::file_size() const {
@@ -146,7 +236,51 @@ std::int64_t RtFile::file_size() const {
 
 // --- lines ------------------------------------------------------------------
 
+// In step: what the chunk loop below does, with the chunks taken straight
+// from the block (the same refills, the same bytes, the same position).
+bool RtFile::read_line_ahead(char* dst) {
+  ReadAhead& a = block_at_position();
+  std::int32_t end = kLinePiece;
+  for (std::int32_t offset = 0; offset < kLinePiece; offset += kLineChunk) {
+    std::int32_t got = 0;
+    if (a.length - a.offset >= kLineChunk || refill(kLineChunk) >= 0) {
+      got = a.length - a.offset < kLineChunk ? a.length - a.offset : kLineChunk;
+    } else {
+      settle();  // the chunk's read failed: nothing delivered
+    }
+    if (got <= 0) {
+      if (offset == 0) {
+        std::memset(dst, 0, kLinePiece);
+        return false;
+      }
+      end = offset;
+      break;
+    }
+    const unsigned char* chunk = a.bytes + a.offset;
+    const void* feed = std::memchr(chunk, '\n', static_cast<std::size_t>(got));
+    if (feed != nullptr) {
+      std::int32_t i = static_cast<std::int32_t>(static_cast<const unsigned char*>(feed) - chunk);
+      std::memcpy(dst + offset, chunk, static_cast<std::size_t>(i));
+      a.offset += i + 1;
+      position += i + 1;
+      end = offset + i;
+      break;
+    }
+    std::memcpy(dst + offset, chunk, static_cast<std::size_t>(got));
+    a.offset += got;
+    position += got;
+    if (got < kLineChunk) {
+      end = offset + got;
+      break;
+    }
+  }
+  if (end < kLinePiece && end > 0 && dst[end - 1] == '\r') --end;
+  std::memset(dst + end, 0, static_cast<std::size_t>(kLinePiece + 1 - end));
+  return true;
+}
+
 bool RtFile::read_text_line(char* dst) {
+  if (handle != nullptr && reads_ahead(kLineChunk)) return read_line_ahead(dst);
   std::memset(dst, 0, kLinePiece);
   std::int32_t end = kLinePiece;  // a full piece without a line feed unless found below
   for (std::int32_t offset = 0; offset < kLinePiece; offset += kLineChunk) {

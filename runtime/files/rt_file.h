@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "runtime/platform/native_handle.h"
@@ -24,6 +25,25 @@ struct FileCalls;  // the open calls that open_native chooses from (file_calls.h
 
 class MemBlock;
 
+// Bytes of a native file read ahead of the reads asking for them (see RtFile).
+struct ReadAhead {
+  static constexpr std::int32_t kSize = 8192;
+  std::int64_t start = 0;   // the file offset of bytes[0]
+  std::int32_t length = 0;  // bytes held; the system pointer is at start + length
+  std::int32_t offset = 0;  // the next byte to hand out: at start + offset the reads have reached
+  unsigned char bytes[kSize];
+};
+
+// Small reads of a native file opened with open_read go through a block of
+// 8 KiB read ahead, so reading a file a byte or a line at a time costs one
+// system read per block instead of a read (and for lines a seek) each. What
+// a program can see stays as without it: position after every read, seek
+// and write, the end-of-file answers, the bytes of a file another program is
+// still writing (a read beyond the bytes held asks the system again, so it
+// sees what has been written by then). The block is used only while the
+// system pointer, as it would stand without the block, is at position; a
+// failed read, a write or a failed seek sets the system pointer there and
+// leaves every later operation to the system calls themselves.
 struct RtFile {
   platform::NativeHandle handle = nullptr;  // set while a native file is open
   const unsigned char* memory = nullptr;    // set while a MemFile is open
@@ -32,6 +52,13 @@ struct RtFile {
   // The open MemFile's block: a file being read keeps it alive even after its
   // maker (the media archive) has let go of it.
   std::shared_ptr<const MemBlock> block;
+  // The layer's own: the bytes read ahead (allocated on the first small read),
+  // whether the file may be read ahead (a disk file opened by open_read), and
+  // whether the system pointer, as it would stand without the block, is at
+  // position.
+  std::unique_ptr<ReadAhead> ahead;
+  bool may_read_ahead = false;
+  bool in_step = false;
 
   constexpr RtFile() noexcept = default;
   RtFile(const RtFile&) = delete;
@@ -68,7 +95,15 @@ struct RtFile {
   // Read exactly n bytes. Native: position += n before the system read, so a
   // failed read still moves it. Memory: n is cut at the block's end; succeeds
   // with fewer (or no) bytes there, fails when position is past the end.
-  bool read(void* dst, std::int32_t n);
+  bool read(void* dst, std::int32_t n) {
+    if (ahead != nullptr && in_step && n >= 0 && n <= ahead->length - ahead->offset) {  // held: no call
+      std::memcpy(dst, ahead->bytes + ahead->offset, static_cast<std::size_t>(n));
+      ahead->offset += n;
+      position += n;
+      return true;
+    }
+    return read_slow(dst, n);
+  }
   // Read up to n bytes (fewer only at the end): the count delivered, 0 at
   // the end or on a failed read; position grows by that count.
   std::int64_t read_up_to(void* dst, std::int32_t n);
@@ -88,7 +123,20 @@ struct RtFile {
   bool read_text_line(char* dst);
 
  private:
-  std::int64_t read_chunk(char* dst, std::int32_t n);  // delivered count; position grows by it
+  // Reads of up to this many bytes go through the block.
+  static constexpr std::int32_t kReadAheadMost = 1024;
+  bool reads_ahead(std::int32_t n) const noexcept { return may_read_ahead && in_step && n <= kReadAheadMost; }
+  // The bytes held run out before n more: keep the rest, fill the block
+  // behind them; the system read's result.
+  std::int64_t refill(std::int32_t n);
+  // The block, made on first use; an empty one starts at position.
+  ReadAhead& block_at_position();
+  // Give the system pointer back its place without the block, and drop the block.
+  void settle() noexcept;
+  bool read_ahead(void* dst, std::int32_t n);
+  bool read_slow(void* dst, std::int32_t n);
+  bool read_line_ahead(char* dst);
+  std::int64_t read_ahead_up_to(void* dst, std::int32_t n);
   // One of the file call table's opens, after the checks every open makes.
   using OpenCall = platform::NativeHandle (*platform::FileCalls::*)(const char*);
   bool open_native(const char* path, OpenCall open, bool delete_first);

@@ -19,6 +19,7 @@ constexpr FileCalls kSystemFileCalls = {
     seek_absolute,
     handle_file_size,
     handle_last_write_time,
+    handle_is_disk_file,
     path_kind,
     make_directory,
     make_private_directory,

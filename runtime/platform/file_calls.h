@@ -34,6 +34,7 @@ struct FileCalls {
   bool (*seek_absolute)(NativeHandle handle, std::int64_t position);            // false when refused
   std::int64_t (*handle_file_size)(NativeHandle handle);                        // -1 when the query fails
   bool (*handle_last_write_time)(NativeHandle handle, std::uint64_t* time_100ns);  // since 1601, UTC
+  bool (*handle_is_disk_file)(NativeHandle handle);                                // a regular file
 
   // --- paths (native_fs.h) ---
   PathKind (*path_kind)(const char* path);                 // missing, file or directory

@@ -59,6 +59,11 @@ bool write_bytes(NativeHandle handle, const void* src, std::uint32_t n);
 // refuses (a negative position always is refused).
 bool seek_absolute(NativeHandle handle, std::int64_t position);
 
+// True when the handle is a file on a disk (a regular file): reads of it
+// deliver all that is there, so they can be made in larger blocks. False for
+// devices, pipes and consoles.
+bool handle_is_disk_file(NativeHandle handle);
+
 // The open file's current size; -1 when the query fails.
 std::int64_t handle_file_size(NativeHandle handle);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/arrays/array_operations.h"
 #include "runtime/core/path_separators.h"
 #include "runtime/platform/file_calls.h"
 #include "runtime/platform/native_fs.h"
@@ -153,6 +154,28 @@ TEST_F(DirectoryListing, AFolderTheSystemWillNotSearchGivesNoNames) {
   EXPECT_EQ(out.data, nullptr);
   ASSERT_EQ(searched().size(), 1u);
   EXPECT_EQ(searched()[0].back(), test::on_windows() ? '\\' : '/');  // the folder with its separator
+}
+
+}  // namespace
+}  // namespace zbx
+
+namespace zbx {
+namespace {
+
+// A listing into an array that remove_first emptied: the storage is reused
+// (the same capacity) and every name lands in a made text.
+TEST_F(DirectoryListing, IntoAnArrayEmptiedByRemovals) {
+  make_file("a.txt");
+  make_file("b.txt");
+  StringArray out;
+  for (int n = 0; n < 63; ++n) append_string(out, RtString("old"));
+  while (out.size1 > 0) remove_first(out);
+  EXPECT_EQ(out.capacity, 64);
+  EXPECT_EQ(list_directory(RtString("*.txt"), out), 65536.0 * 2 + 2);
+  EXPECT_EQ(out.capacity, 64);
+  EXPECT_EQ(texts_of(out), (std::vector<std::string>{".", "..", "a.txt", "b.txt"}));
+  append_string(out, RtString("more"));
+  EXPECT_STREQ(element(out, 4).c_str(), "more");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/error_state.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/write_beside_and_replace.h"
 #include "tests/files/channel_archive_fixture.h"
@@ -234,11 +235,14 @@ TEST_F(IniFileTest, ReopeningTheSameFileSavesItFirst) {
   EXPECT_FALSE(ini_file().changed);
 }
 
-TEST_F(IniFileTest, ZeroBytesEndTheirText) {
+// A zero byte would end the text in the file: such a value is refused
+// (ini_put_refusal_test.cpp), so nothing is written.
+TEST_F(IniFileTest, ZeroBytesAreNotStored) {
   open("z.ini");
   ini_put("s", "k", RtString("ab\0cd", 5));
   ini_open(RtString());
-  EXPECT_EQ(test::read_file(path("z.ini")), "[s]\r\nk=ab\r\n");
+  EXPECT_FALSE(test::path_exists(path("z.ini")));
+  clear_error();
 }
 
 // A file that cannot be written is left as it was, and nothing is reported.

@@ -129,6 +129,8 @@ std::int64_t handle_file_size(NativeHandle handle) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+bool handle_is_disk_file(NativeHandle handle) { return is_regular(to_fd(handle)); }
+
 bool handle_last_write_time(NativeHandle handle, std::uint64_t* time_100ns) {
   struct stat st;
   if (fstat(to_fd(handle), &st) != 0) return false;

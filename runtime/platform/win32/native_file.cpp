@@ -65,6 +65,8 @@ std::int64_t handle_file_size(NativeHandle handle) {
   return size.QuadPart;
 }
 
+bool handle_is_disk_file(NativeHandle handle) { return GetFileType(to_win(handle)) == FILE_TYPE_DISK; }
+
 bool handle_last_write_time(NativeHandle handle, std::uint64_t* time_100ns) {
   FILETIME written;
   if (!GetFileTime(to_win(handle), nullptr, nullptr, &written)) return false;
