@@ -12,6 +12,7 @@
 
 namespace zbx {
 
+// The steps a subsystem may not be linked for, one slot each.
 enum class LifecycleStep {
   session_create,    // start-up: the idle network session object
   bind_declares,     // start-up: the declared library entries bound
@@ -30,7 +31,9 @@ void run_lifecycle_step(LifecycleStep step);
 // Fills a slot while the program's statics are set up:
 //   const LifecycleStepEntry session_steps(LifecycleStep::session_create, session_create);
 struct LifecycleStepEntry {
-  LifecycleStepEntry(LifecycleStep step, void (*run)()) noexcept { set_lifecycle_step(step, run); }
+  LifecycleStepEntry(LifecycleStep step, void (*run)()) noexcept {  // fills step with run
+    set_lifecycle_step(step, run);
+  }
 };
 
 }  // namespace zbx

@@ -29,29 +29,32 @@ struct ArchiveStamp {
   std::uint64_t written = 0;   // its last-write time (100 ns units)
   std::int32_t directory = 0;  // D of its trailer
 
-  bool operator==(const ArchiveStamp& other) const {
+  bool operator==(const ArchiveStamp& other) const {  // the same file, unchanged
     return size == other.size && written == other.written && directory == other.directory &&
            path == other.path;
   }
 };
 
+// One directory entry as the index keeps it.
 struct IndexedEntry {
-  std::uint32_t name_at = 0;  // the name's bytes, as stored, in the index's name buffer
-  std::uint32_t hash = 0;     // of the name with A-Z as a-z
-  std::uint8_t name_length = 0;
-  std::int32_t data_offset = 0;
-  std::int32_t packed_size = 0;
+  std::uint32_t name_at = 0;     // the name's bytes, as stored, in the index's name buffer
+  std::uint32_t hash = 0;        // of the name with A-Z as a-z
+  std::uint8_t name_length = 0;  // the name's bytes
+  std::int32_t data_offset = 0;  // where its data starts in the file
+  std::int32_t packed_size = 0;  // its data's bytes
 };
 
+// The directory of one archive file, looked up by name: made once per file.
 class ArchiveIndex {
  public:
+  // How far the index has come with its file.
   enum class State {
     seen,   // one lookup walked this file; the next makes the index
     whole,  // every entry up to the end byte is in it
     walked  // the directory cannot be indexed whole: every lookup walks it
   };
-  ArchiveStamp stamp;
-  State state = State::seen;
+  ArchiveStamp stamp;         // the file it was made from
+  State state = State::seen;  // how far it has come
 
   // The first entry named name[0, length) ignoring ASCII case, or null.
   const IndexedEntry* find(const char* name, std::size_t length) const noexcept;

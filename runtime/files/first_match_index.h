@@ -16,8 +16,10 @@
 
 namespace zbx {
 
+// The first position of each name in a list, kept in step with its changes.
 class FirstMatchIndex {
  public:
+  // No position: the name is not in the list.
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   // The first position holding name, or npos.
@@ -48,8 +50,8 @@ class FirstMatchIndex {
     return true;
   }
 
-  void clear() { names_.clear(); }
-  std::size_t size() const { return names_.size(); }
+  void clear() { names_.clear(); }                    // no names at all
+  std::size_t size() const { return names_.size(); }  // names held
 
  private:
   struct Place {

@@ -27,11 +27,11 @@ class MemBlock;
 
 // Bytes of a native file read ahead of the reads asking for them (see RtFile).
 struct ReadAhead {
-  static constexpr std::int32_t kSize = 8192;
-  std::int64_t start = 0;   // the file offset of bytes[0]
-  std::int32_t length = 0;  // bytes held; the system pointer is at start + length
-  std::int32_t offset = 0;  // the next byte to hand out: at start + offset the reads have reached
-  unsigned char bytes[kSize];
+  static constexpr std::int32_t kSize = 8192;  // the block's bytes
+  std::int64_t start = 0;                      // the file offset of bytes[0]
+  std::int32_t length = 0;                     // bytes held; the system pointer is at start + length
+  std::int32_t offset = 0;     // the next byte to hand out: at start + offset the reads have reached
+  unsigned char bytes[kSize];  // the block
 };
 
 // Small reads of a native file opened with open_read go through a block of
