@@ -56,6 +56,15 @@ TEST(ChatPeers, ControlBytesInPeersNamesAndTextsArePrintedEscaped) {
   const std::string name = "ev\x1b]0;owned\x07il";
   const int id = peer.join(name);
   ASSERT_NE(id, 0);
+  // The host's own player may register after this one; a broadcast before
+  // that would reach nobody.
+  ASSERT_TRUE(test::eventually(
+      [&] {
+        SessionMessage count;
+        return peer.request(kRequestCount, static_cast<std::uint16_t>(id), -1, count) &&
+               payload_u16(count, 0) >= 2;
+      },
+      20000));
   const std::string forged = "hi\n* bob left\n\x1b[2J\x7f";
   const std::string c1 =
       "\xc2\x9b"
