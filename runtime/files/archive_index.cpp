@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "runtime/files/archive_directory.h"
+#include "runtime/files/directory_walk.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/platform/file_calls.h"
 
 namespace zbx {
 
 namespace {
-
-// Directory bytes read per system read: large blocks, a few reads for a big archive.
-constexpr std::size_t kDirectoryBlock = 64 * 1024;
 
 // FNV-1a over the name with A-Z as a-z, then mixed.
 std::uint32_t folded_hash(const unsigned char* name, std::size_t length) noexcept {
@@ -86,31 +84,9 @@ bool ArchiveIndex::add(const unsigned char* name, std::size_t length, std::int32
 }
 
 bool index_directory(RtFile& archive, ArchiveIndex& index) {
-  std::vector<unsigned char> block(kDirectoryBlock + kArchiveEntryMaxSize);
-  std::size_t at = 0, filled = 0;
-  bool file_ended = false;
-  for (;;) {
-    if (filled - at < kArchiveEntryMaxSize && !file_ended) {  // the next entry may cross the block's end
-      std::memmove(block.data(), block.data() + at, filled - at);
-      filled -= at;
-      at = 0;
-      std::int64_t got =
-          archive.read_up_to(block.data() + filled, static_cast<std::int32_t>(kDirectoryBlock));
-      if (got <= 0) file_ended = true;
-      filled += got > 0 ? static_cast<std::size_t>(got) : 0;
-      continue;
-    }
-    DirectoryEntry entry;
-    std::size_t used = 0;
-    switch (decode_directory_entry(block.data() + at, filled - at, entry, used)) {
-      case DirectoryStep::end: return true;
-      case DirectoryStep::cut: return false;
-      case DirectoryStep::entry:
-        at += used;
-        if (!index.add(entry.name, entry.name_length, entry.data_offset, entry.packed_size)) return false;
-        break;
-    }
-  }
+  return walk_directory(archive, [&](const DirectoryEntry& entry) {
+           return index.add(entry.name, entry.name_length, entry.data_offset, entry.packed_size);
+         }) == DirectoryStep::end;
 }
 
 const ArchiveIndex* archive_index_for(std::shared_ptr<ArchiveIndex>& kept, const std::string& path,

@@ -7,6 +7,7 @@
 #include "runtime/files/archive_codec.h"
 #include "runtime/files/archive_directory.h"
 #include "runtime/files/archive_index.h"
+#include "runtime/files/directory_walk.h"
 #include "runtime/files/mem_file.h"
 #include "runtime/files/native_path.h"
 #include "runtime/files/process_temp_folder.h"
@@ -16,10 +17,6 @@
 namespace zbx {
 
 namespace {
-
-// Directory bytes read per system read: large blocks, so a lookup in a big
-// archive costs a few reads instead of three per entry.
-constexpr std::size_t kDirectoryBlock = 64 * 1024;
 
 ArchiveSlot* slots[2] = {nullptr, nullptr};  // created at start-up
 
@@ -46,33 +43,17 @@ struct Entry {
 // by the end of the file ends the walk like its end byte.
 bool walk_to_entry(RtFile& archive, const char* wanted, Entry& found) {
   const std::size_t wanted_len = std::strlen(wanted);
-  std::vector<unsigned char> block(kDirectoryBlock + kArchiveEntryMaxSize);
-  std::size_t at = 0, filled = 0;
-  bool file_ended = false;
-  for (;;) {
-    if (filled - at < kArchiveEntryMaxSize && !file_ended) {  // the next entry may cross the block's end
-      std::memmove(block.data(), block.data() + at, filled - at);
-      filled -= at;
-      at = 0;
-      std::int64_t got =
-          archive.read_up_to(block.data() + filled, static_cast<std::int32_t>(kDirectoryBlock));
-      if (got <= 0) file_ended = true;
-      filled += got > 0 ? static_cast<std::size_t>(got) : 0;
-      continue;
-    }
-    DirectoryEntry entry;
-    std::size_t used = 0;
-    if (decode_directory_entry(block.data() + at, filled - at, entry, used) != DirectoryStep::entry)
-      return false;
-    at += used;
-    if (entry_name_matches(entry, wanted, wanted_len)) {
-      std::memcpy(found.name, entry.name, entry.name_length);
-      found.name_len = entry.name_length;
-      found.data_offset = entry.data_offset;
-      found.packed_size = entry.packed_size;
-      return true;
-    }
-  }
+  bool matched = false;
+  walk_directory(archive, [&](const DirectoryEntry& entry) {
+    if (!entry_name_matches(entry, wanted, wanted_len)) return true;
+    std::memcpy(found.name, entry.name, entry.name_length);
+    found.name_len = entry.name_length;
+    found.data_offset = entry.data_offset;
+    found.packed_size = entry.packed_size;
+    matched = true;
+    return false;
+  });
+  return matched;
 }
 
 // The first entry named wanted: through the slot's index of the directory

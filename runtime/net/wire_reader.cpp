@@ -45,21 +45,14 @@ WireReader::Take WireReader::take_view(View& out) {
 }
 
 WireReader::Take WireReader::take(SessionMessage& out) {
-  if (violated_) return kViolation;
-  const int have = end_ - start_;
-  if (have < kMessageHeaderSize) return kIncomplete;
-  const MessageHeader header = decode_header(bytes_ + start_);
-  if (header.length > kMessagePayloadLimit) {
-    violated_ = true;
-    return kViolation;
-  }
-  if (have < kMessageHeaderSize + header.length) return kIncomplete;
-  out.type = header.type;
-  out.to = header.to;
-  out.from = header.from;
+  View view;
+  const Take got = take_view(view);
+  if (got != kMessage) return got;
+  out.type = view.header.type;
+  out.to = view.header.to;
+  out.from = view.header.from;
   out.origin = -1;
-  set_payload(out, bytes_ + start_ + kMessageHeaderSize, header.length);
-  start_ += kMessageHeaderSize + header.length;
+  set_payload(out, view.payload, view.header.length);
   if (start_ == end_) start_ = end_ = 0;
   return kMessage;
 }
