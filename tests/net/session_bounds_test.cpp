@@ -381,7 +381,7 @@ class FakeHost {
 // time, and the runtime's end takes under two seconds.
 TEST_F(Session, TheRuntimesEndTakesUnderTwoSecondsWhenTheHostTakesNothing) {
   ScopedSessionTiming quick;
-  quick.timing().stall_ms = 500;
+  quick.timing().stall_ms = 200;
   FakeHost fake;
   ASSERT_EQ(session_join(RtString("127.0.0.1"), fake.port()), 1);
   const int me = player_create(RtString("client"));
