@@ -45,6 +45,10 @@ int lock_release(CheckedLock** lock) {
   return 0;
 }
 
+bool lock_held(CheckedLock* const* lock) noexcept {
+  return lock != nullptr && *lock != nullptr && (*lock)->owner.load(std::memory_order_relaxed) != 0;
+}
+
 int lock_destroy(CheckedLock** lock) {
   if (lock == nullptr || *lock == nullptr) return kInvalid;
   CheckedLock* held = *lock;

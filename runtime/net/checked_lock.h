@@ -43,4 +43,9 @@ int lock_release(CheckedLock** lock);
 // would later leave freed memory. 22 for a null lock or pointer.
 int lock_destroy(CheckedLock** lock);
 
+// Whether some thread holds the lock at this moment (false for a null lock
+// or pointer). Only a snapshot: for code on the one thread that takes the
+// lock, to see whether it is inside a hold without taking it again.
+bool lock_held(CheckedLock* const* lock) noexcept;
+
 }  // namespace zbx

@@ -97,9 +97,9 @@ void session_close_slots(NetSession& session) {
 }
 
 void session_reset_idle(NetSession& session) {
-  session.stop_requested = 1;
-  session.running = 0;
-  session.accepting = 1;
+  session.stop_requested = true;
+  session.running = false;
+  session.accepting = true;
   session.next_player_id = kFirstPlayerId;
   session.query_player_id = 0;
 }

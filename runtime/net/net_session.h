@@ -87,19 +87,17 @@ struct NetSession {
   std::int32_t host_slot = -1;                    // this program's connection to the host
   std::list<PlayerRecord> local_players;          // created here, in creation order
   std::list<PlayerRecord> host_players;           // host: every registered player, in order
-  // 1 while this program hosts the session
-  int is_host = 0;
-  int stop_requested = 1;  // tells the worker to end
-  int running = 0;         // the worker runs
-  int accepting = 1;       // host takes connections and registrations
-  // guards the lists, queues and flags (SessionHold)
-  CheckedLock* lock = nullptr;
-  std::deque<SessionMessage> replies;   // the host's answers to this program's requests
-  std::vector<std::uint16_t> departed;  // host: ids that left; the newest at the back
-  std::uint16_t last_sender = 0;        // "from" of the message message_receive took last
-  std::mutex host_send;                 // one whole message at a time on host_slot
-  std::string host_pending;             // under host_send: what is left of the worker's joins to send
-  bool program_sending = false;         // a send_to_host is under way (a worker in the waits waits for it)
+  bool is_host = false;                           // this program hosts the session
+  bool stop_requested = true;                     // tells the worker to end
+  bool running = false;                           // the worker runs
+  bool accepting = true;                          // host takes connections and registrations
+  CheckedLock* lock = nullptr;                    // guards the lists, queues and flags (SessionHold)
+  std::deque<SessionMessage> replies;             // the host's answers to this program's requests
+  std::vector<std::uint16_t> departed;            // host: ids that left; the newest at the back
+  std::uint16_t last_sender = 0;                  // "from" of the message message_receive took last
+  std::mutex host_send;                           // one whole message at a time on host_slot
+  std::string host_pending;      // under host_send: what is left of the worker's joins to send
+  bool program_sending = false;  // a send_to_host is under way (a worker in the waits waits for it)
 };
 
 // The process's session: null before session_create and after session_shutdown.
@@ -142,8 +140,8 @@ namespace zbx {
 // calls), set them to -1, then one socket_stop.
 void session_close_slots(NetSession& session);
 
-// The idle values after an end (caller holds the lock): stop_requested 1,
-// running 0, accepting 1, next_player_id 101, query_player_id 0.
+// The idle values after an end (caller holds the lock): stop_requested,
+// not running, accepting, next_player_id 101, query_player_id 0.
 void session_reset_idle(NetSession& session);
 
 }  // namespace zbx

@@ -40,12 +40,12 @@ void prepare_start(NetSession& session) {
 
 // Mark the session running and start the worker: true when it started.
 // Without threads (a page) the worker runs in the program's waits.
-bool start_worker(NetSession& session, int is_host) {
+bool start_worker(NetSession& session, bool is_host) {
   {
     SessionHold hold(session);
     session.is_host = is_host;
-    session.running = 1;
-    session.stop_requested = 0;
+    session.running = true;
+    session.stop_requested = false;
   }
   if (!platform::threads_available()) {
     if (session_worker_in_waits(session)) return true;
@@ -65,7 +65,7 @@ int register_player(NetSession& session, const char* name, int is_query, int che
     SessionHold hold(session);
     PlayerRecord player;
     player.is_query = static_cast<std::uint8_t>(is_query);
-    player.host_flag = static_cast<std::uint8_t>(session.is_host);
+    player.host_flag = session.is_host ? 1 : 0;
     std::strncpy(player.name, name != nullptr ? name : "", kPlayerNameSize - 1);
     record = session.local_players.insert(session.local_players.end(), std::move(player));
   }
@@ -84,7 +84,7 @@ int register_player(NetSession& session, const char* name, int is_query, int che
 
 bool is_running(NetSession& session) {
   SessionHold hold(session);
-  return session.running != 0;
+  return session.running;
 }
 
 // Send message (its from already set) to the host and wait up to checks
@@ -184,7 +184,7 @@ int session_host(int port) {
     SessionHold hold(*session);
     session->host_slot = link;
   }
-  return start_worker(*session, 1) ? 1 : 0;
+  return start_worker(*session, true) ? 1 : 0;
 }
 
 int session_join(const RtString& host, int port) {
@@ -200,7 +200,7 @@ int session_join(const RtString& host, int port) {
     SessionHold hold(*session);
     session->host_slot = link;
   }
-  if (!start_worker(*session, 0)) return 0;
+  if (!start_worker(*session, false)) return 0;
   SessionMessage hello = bare_message(kRequestHello, kHostId, 0);
   if (!session_request(hello)) {
     session_end();
@@ -224,13 +224,13 @@ void session_end() {
   bool running;
   {
     SessionHold hold(*session);
-    running = session->running != 0;
-    if (running) session->stop_requested = 1;
+    running = session->running;
+    if (running) session->stop_requested = true;
   }
   while (running) {
     sleep_ms(session_timing().end_poll_ms);
     SessionHold hold(*session);
-    running = session->running != 0;
+    running = session->running;
   }
   session_close_slots(*session);
   SessionHold hold(*session);
@@ -246,7 +246,7 @@ void session_set_accepting(int flag) {
   NetSession* session = network_session();
   if (session == nullptr) return;
   SessionHold hold(*session);
-  session->accepting = flag != 0 ? 1 : 0;
+  session->accepting = flag != 0;
 }
 
 // --- players -------------------------------------------------------------------------------

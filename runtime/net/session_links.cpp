@@ -28,10 +28,15 @@ bool take_all(WorkerState& w, WireReader& reader, int origin) {
     const WireReader::Take result = reader.take_view(view);
     if (result == WireReader::kIncomplete) return true;
     if (result == WireReader::kViolation) return false;
-    const std::uint32_t at = static_cast<std::uint32_t>(w.payloads.size());
+    Arrival arrival;
+    arrival.type = view.header.type;
+    arrival.length = view.header.length;
+    arrival.to = view.header.to;
+    arrival.from = view.header.from;
+    arrival.at = static_cast<std::uint32_t>(w.payloads.size());
+    arrival.origin = origin;
     w.payloads.append(view.payload, view.header.length);
-    w.arrived.push_back(
-        Arrival{view.header.type, view.header.length, view.header.to, view.header.from, at, origin});
+    w.arrived.push_back(arrival);
   }
 }
 
@@ -220,8 +225,7 @@ void accept_connections(WorkerState& w, int listen_slot) {
     link->slot = slot;
     link->accepted = Clock::now();
     link->own_link = same_address(peer, w.own_address);
-    if (slot >= 0 && slot < static_cast<int>(w.by_slot.size()))
-      w.by_slot[static_cast<std::size_t>(slot)] = link.get();
+    if (Connection** entry = slot_entry(w, slot)) *entry = link.get();
     w.links.push_back(std::move(link));
   }
 }
@@ -311,9 +315,7 @@ void close_connection(WorkerState& w, std::size_t index) {
   if (link.browser) send_waiting(link, Clock::now());  // a close frame, when one waits
   // Its players depart before the next accept can hand its slot number on.
   if (link.players > 0) w.closed.push_back(link.slot);
-  if (link.slot >= 0 && link.slot < static_cast<int>(w.by_slot.size())) {
-    w.by_slot[static_cast<std::size_t>(link.slot)] = nullptr;
-  }
+  if (Connection** entry = slot_entry(w, link.slot)) *entry = nullptr;
   close_slot(link.slot);
   w.links[index] = std::move(w.links.back());
   w.links.pop_back();

@@ -21,11 +21,6 @@ std::uint16_t payload_u16(const WorkerState& w, const Arrival& a) {
 
 PlayerRecord* host_record(WorkerState& w, std::uint16_t id) { return w.by_id[id]; }
 
-Connection* connection_of(WorkerState& w, int slot) {
-  if (slot < 0 || slot >= static_cast<int>(w.by_slot.size())) return nullptr;
-  return w.by_slot[static_cast<std::size_t>(slot)];
-}
-
 // The first local player registered as id, or null.
 PlayerRecord* local_record(NetSession& s, std::uint16_t id) {
   if (!is_player_id(id)) return nullptr;

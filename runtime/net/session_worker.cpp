@@ -30,7 +30,7 @@ bool cycle(WorkerState& w) {
     if (s.stop_requested) return false;
     host_slot = s.host_slot;
     listen_slot = s.listen_slot;
-    accepting = s.accepting != 0;
+    accepting = s.accepting;
     // A joined program's players' messages come on the host link (a host's
     // own come straight from the connections): held, the host sees a slow reader.
     w.host_held = !s.is_host && session_detail::local_queue_full(s);
@@ -59,8 +59,8 @@ std::unique_ptr<WorkerState> begin(NetSession& s, bool in_waits) {
   w->by_slot.assign(kSocketSlots, nullptr);
   w->by_id.assign(0x10000, nullptr);
   SessionHold hold(s);
-  s.stop_requested = 0;
-  s.running = 1;
+  s.stop_requested = false;
+  s.running = true;
   // A registration this worker did not see (none: a host starts empty) keeps its id.
   for (PlayerRecord& record : s.host_players) w->by_id[record.id] = &record;
   if (s.is_host && s.host_slot >= 0) w->own_address = local_address(s.host_slot);
@@ -87,15 +87,15 @@ void finish(WorkerState& w) {
   bool by_itself;
   {
     SessionHold hold(s);
-    by_itself = s.stop_requested == 0;
+    by_itself = !s.stop_requested;
   }
   // Ended by the host's close: the worker closes the session's slots itself.
   // Asked to stop: session_end does that once the worker is gone.
   if (by_itself) session_close_slots(s);
   SessionHold hold(s);
   if (by_itself) session_reset_idle(s);
-  s.running = 0;
-  s.stop_requested = 1;
+  s.running = false;
+  s.stop_requested = true;
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void worker_turn(void*) {
   WorkerState* w = waits_worker;
   if (w == nullptr || in_turn) return;
   NetSession& s = w->session;
-  if (s.lock == nullptr || s.lock->owner.load(std::memory_order_relaxed) != 0 || s.program_sending) return;
+  if (s.lock == nullptr || lock_held(&s.lock) || s.program_sending) return;
   in_turn = true;
   if (!cycle(*w)) {
     waits_worker = nullptr;

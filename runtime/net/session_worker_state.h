@@ -22,12 +22,12 @@ using Clock = std::chrono::steady_clock;
 
 // One message read this cycle; its payload lies in WorkerState::payloads.
 struct Arrival {
-  std::uint8_t type;
-  std::uint16_t length;
-  std::uint16_t to;
-  std::uint16_t from;
-  std::uint32_t at;  // the payload's offset in payloads
-  int origin;        // the connection's slot; -1 for the host link
+  std::uint8_t type = 0;
+  std::uint16_t length = 0;
+  std::uint16_t to = 0;
+  std::uint16_t from = 0;
+  std::uint32_t at = 0;  // the payload's offset in payloads
+  int origin = -1;       // the connection's slot; -1 for the host link
 };
 
 // One connection the host accepted. Its first bytes tell what it carries:
@@ -76,6 +76,18 @@ struct WorkerState {
   std::vector<SlotWait> waits;                     // the cycle's wait
   std::vector<char> received;                      // one receive of a browser's connection
 };
+
+// The by_slot entry of slot; null for a slot outside the table.
+inline Connection** slot_entry(WorkerState& w, int slot) {
+  if (slot < 0 || slot >= static_cast<int>(w.by_slot.size())) return nullptr;
+  return &w.by_slot[static_cast<std::size_t>(slot)];
+}
+
+// The connection on slot; null when none is.
+inline Connection* connection_of(WorkerState& w, int slot) {
+  Connection** entry = slot_entry(w, slot);
+  return entry != nullptr ? *entry : nullptr;
+}
 
 // --- session_links.cpp: the sockets ------------------------------------------------------
 

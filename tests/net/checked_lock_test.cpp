@@ -93,6 +93,32 @@ TEST_F(Lock, DestroyWhileAnotherThreadHoldsItAnswers16) {
   EXPECT_EQ(lock_destroy(&lock_), 0);  // free now
 }
 
+TEST_F(Lock, HeldTellsWhetherAnyThreadHoldsIt) {
+  EXPECT_FALSE(lock_held(&lock_));
+  ASSERT_EQ(lock_acquire(&lock_), 0);
+  EXPECT_TRUE(lock_held(&lock_));
+  EXPECT_EQ(lock_acquire(&lock_), 36);
+  EXPECT_TRUE(lock_held(&lock_));  // the relock kept the hold
+  ASSERT_EQ(lock_release(&lock_), 0);
+  EXPECT_FALSE(lock_held(&lock_));
+  std::atomic<bool> held{false};
+  std::atomic<bool> finish{false};
+  std::thread holder([&] {
+    lock_acquire(&lock_);
+    held = true;
+    for (int i = 0; i < 400 && !finish; ++i) sleep_ms(5);
+    lock_release(&lock_);
+  });
+  for (int i = 0; i < 400 && !held; ++i) sleep_ms(5);
+  EXPECT_TRUE(lock_held(&lock_));  // another thread's hold counts too
+  finish = true;
+  holder.join();
+  EXPECT_FALSE(lock_held(&lock_));
+  CheckedLock* none = nullptr;
+  EXPECT_FALSE(lock_held(&none));
+  EXPECT_FALSE(lock_held(nullptr));
+}
+
 TEST(LockArguments, NullPointersAnswer22) {
   CheckedLock* none = nullptr;
   EXPECT_EQ(lock_create(nullptr), 22);

@@ -117,10 +117,10 @@ TEST_F(DownloadLimits, TheDeadlineEndsADripAndAnEndlessHeader) {
   for (const ServerPiece& piece : hostile) {
     HttpTestServer server({{piece.bytes == "d" ? kOk : "HTTP/1.1 200 OK\r\n"}, piece});
     ASSERT_TRUE(server.valid());
-    EXPECT_EQ(download(server, total_ms(600)), 0);
+    EXPECT_EQ(download(server, total_ms(300)), 0);
     EXPECT_EQ(last_socket_error(), kSocketTimedOut);
-    EXPECT_EQ(error_text(), "10060 the download took longer than its limit of 600 ms");
-    EXPECT_GE(took_ms_, 600);
+    EXPECT_EQ(error_text(), "10060 the download took longer than its limit of 300 ms");
+    EXPECT_GE(took_ms_, 300);
     EXPECT_LT(took_ms_, 6000);  // the servers would go on for 25 s and more
   }
   // What came before the deadline is kept.

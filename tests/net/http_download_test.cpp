@@ -198,12 +198,12 @@ TEST_F(HttpDownload, ASlowButLiveServerIsNeverCutOff) {
   std::vector<ServerPiece> pieces{{kOk}};
   std::string body;
   for (int i = 0; i < 8; ++i) {
-    pieces.push_back({"piece " + std::to_string(i) + "\n", 150});
+    pieces.push_back({"piece " + std::to_string(i) + "\n", 80});
     body += "piece " + std::to_string(i) + "\n";
   }
-  HttpTestServer server(pieces);  // 1.2 seconds in all, never quiet for more than 0.15
+  HttpTestServer server(pieces);  // 0.64 seconds in all, never quiet for more than 0.08
   ASSERT_TRUE(server.valid());
-  EXPECT_EQ(download_file(server.port(), "/", 1000), 1);
+  EXPECT_EQ(download_file(server.port(), "/", 400), 1);
   EXPECT_EQ(stored(), body);
 }
 

@@ -189,7 +189,7 @@ TEST_F(Session, ASlowReaderAndANonReaderAreClosedWhileTheOthersKeepUp) {
 // them make room, and every one of them is closed once its time to join is up.
 TEST_F(Session, OneHundredTwentySevenSilentConnectionsDoNotKeepAJoinerOut) {
   ScopedSessionTiming quick;
-  quick.timing().join_ms = 3000;
+  quick.timing().join_ms = 1500;  // longer than 128 connects and a join take
   const int port = host();
   const int me = player_create(RtString("host"));
   ASSERT_NE(me, 0);
@@ -220,7 +220,11 @@ TEST_F(Session, TheSeventeenthPlayerOfAConnectionIsRefused) {
     ids.push_back(many.join("p" + std::to_string(i)));
     ASSERT_NE(ids.back(), 0) << i;
   }
-  EXPECT_EQ(many.join("one too many", 0, 500), 0);
+  // Handled when a hello sent after it is answered, and no welcome came first.
+  ASSERT_TRUE(many.send(join_message("one too many")));
+  std::vector<SessionMessage> before;
+  ASSERT_TRUE(many.round_trip(static_cast<std::uint16_t>(ids.front()), &before));
+  EXPECT_TRUE(before.empty()) << "type " << int(before.front().type);
   EXPECT_EQ(player_count(), kPlayersPerConnection);
   // A leave makes room again on the same connection.
   ASSERT_TRUE(many.send(bare_message(kMessageLeave, kHostId, static_cast<std::uint16_t>(ids.back()))));
@@ -257,15 +261,16 @@ TEST_F(Session, IdsPast65279AreTheLowestFreeFrom101) {
 // one that joined in time stays.
 TEST_F(Session, AConnectionThatDoesNotJoinInTimeIsClosed) {
   ScopedSessionTiming quick;
-  quick.timing().join_ms = 500;
+  quick.timing().join_ms = 400;
   const int port = host();
   WireClient silent(port);
   WireClient joined(port);
   ASSERT_NE(joined.join("in time"), 0);
   const auto start = Clock::now();
+  WireClient witness(port);  // accepted after the joined one: once it goes, that one's time is up too
   EXPECT_TRUE(closed_within(silent.link(), 3000));
-  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(quick.timing().join_ms / 2));
+  EXPECT_TRUE(closed_within(witness.link(), 3000));
   EXPECT_EQ(player_count(), 1);
   EXPECT_NE(joined.join("still here"), 0);
 }
@@ -275,8 +280,9 @@ TEST_F(Session, AConnectionThatDoesNotJoinInTimeIsClosed) {
 TEST_F(Session, TheHostsOwnLinkIsHeldWithoutAPlayerAndTakesMoreThanSixteen) {
   ScopedSessionTiming quick;
   quick.timing().join_ms = 300;
-  host();
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  const int port = host();
+  WireClient witness(port);  // accepted after the host's own link: once it goes, that one's time is up too
+  EXPECT_TRUE(closed_within(witness.link(), 3000));
   EXPECT_EQ(session_running(), 1);
   for (int i = 0; i <= kPlayersPerConnection; ++i) EXPECT_NE(player_create(RtString("mine")), 0) << i;
   EXPECT_EQ(player_count(), kPlayersPerConnection + 1);
@@ -375,7 +381,7 @@ class FakeHost {
 // time, and the runtime's end takes under two seconds.
 TEST_F(Session, TheRuntimesEndTakesUnderTwoSecondsWhenTheHostTakesNothing) {
   ScopedSessionTiming quick;
-  quick.timing().stall_ms = 500;
+  quick.timing().stall_ms = 200;
   FakeHost fake;
   ASSERT_EQ(session_join(RtString("127.0.0.1"), fake.port()), 1);
   const int me = player_create(RtString("client"));
@@ -401,8 +407,21 @@ TEST_F(Session, AJoinedProgramStopsReadingItsHostWhileAPlayersQueueIsFull) {
   ASSERT_NE(me, 0);
   LoopbackPeer& link = fake.take_link();
   const std::string run = data_run(500, me, "x", 1000);
+  // Up to 40 MB: more than any loopback buffers take. The program reads on
+  // until the queue is at its bound; after that no room for a while shows
+  // that it reads nothing more.
   int runs = 0;
-  while (runs < 5000 && link.send_all(run)) ++runs;  // 40 MB: more than any loopback buffers take
+  std::size_t at = 0;
+  for (int waits = 0; runs < 5000 && waits < 50;) {
+    if (link.send_from(run, at, 200)) {
+      ++runs;
+      at = 0;
+    } else if (queue_of(me).first >= static_cast<std::size_t>(kPlayerQueueMessages)) {
+      break;
+    } else {
+      ++waits;  // still reading: the room comes
+    }
+  }
   EXPECT_LT(runs, 5000) << "the program never stopped reading";
   const auto queue = queue_of(me);
   EXPECT_GE(queue.first, static_cast<std::size_t>(kPlayerQueueMessages));

@@ -1,9 +1,11 @@
 // SessionClientSteps: what a test's session client does the same way over
 // any link, given its own send (one message) and next (the next whole
-// message): join, wait for data, ask the host.
+// message): join, wait for data, ask the host, make sure the host has
+// handled what was sent.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/net/session_join.h"
 #include "runtime/net/session_message.h"
@@ -46,6 +48,21 @@ class SessionClientSteps {
     if (!client().send(message)) return false;
     while (client().next(out)) {
       if (out.type == type) return true;
+    }
+    return false;
+  }
+
+  // A hello from player from (registered on this link), and what comes
+  // before its reply into before: the host handles a link's messages in
+  // order and answers on it in order, so the reply proves that everything
+  // sent before it was handled, and before holds all it gave back for that.
+  // false when no reply comes within timeout_ms.
+  bool round_trip(std::uint16_t from, std::vector<SessionMessage>* before = nullptr, int timeout_ms = 3000) {
+    if (!client().send(bare_message(kRequestHello, kHostId, from))) return false;
+    SessionMessage m;
+    while (client().next(m, timeout_ms)) {
+      if (m.type == kRequestHello && m.from == kHostId) return true;
+      if (before != nullptr) before->push_back(m);
     }
     return false;
   }

@@ -96,7 +96,7 @@ TEST_P(HostEnd, AHostEndedWhileClientsAreJoinedLeavesThemIdleWithEveryMessageItS
       EXPECT_EQ(std::string(m.payload, m.length), std::to_string(k));
       EXPECT_EQ(m.from, host_player);
     }
-    EXPECT_FALSE(remote->next_data(m, 200));
+    EXPECT_FALSE(remote->next_data(m, 5000));  // nothing more: the host's close comes next
     EXPECT_TRUE(remote->link().sees_close());
   }
 

@@ -1,11 +1,13 @@
 // A client that stops reading while the host relays to it: the host closes
-// it once it has taken nothing for the stall bound, and the others go on.
+// it once it has taken nothing for the stall time (shortened here) or its
+// output passes its bound, whichever comes first, and the others go on.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 
+#include "runtime/net/session_timing.h"
 #include "tests/net/session_test_support.h"
 #include "tests/net/session_wire_client.h"
 
@@ -27,6 +29,8 @@ std::string numbered_text(int k) {
 }
 
 TEST_F(Session, AClientThatStopsReadingIsClosedAndTheOthersGoOn) {
+  ScopedSessionTiming quick;
+  quick.timing().stall_ms = 1000;
   const int port = host();
   const int me = player_create(RtString("host"));
   ASSERT_NE(me, 0);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "runtime/core/lifecycle_steps.h"
+#include "runtime/net/session_timing.h"
+#include "runtime/platform/socket_calls.h"
 #include "tests/net/session_test_support.h"
 #include "tests/net/session_wire_client.h"
+#include "tests/support/scoped_call.h"
 
 namespace zbx {
 namespace {
@@ -15,6 +19,7 @@ namespace {
 using test::eventually;
 using test::LoopbackPeer;
 using test::name_of;
+using test::next_received;
 using test::received;
 using test::WireClient;
 using Session = test::Session;
@@ -46,10 +51,11 @@ TEST_F(Session, AJoinWhileTheHostIsNotAcceptingIsNeverRegistered) {
   SessionMessage join = bare_message(kMessageJoin, kHostId, kHostId);
   set_payload(join, "\xff\xff\xff\xff\xfe\xff\0\0late", 12);
   remote.send(join);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the host has dropped it
+  std::vector<SessionMessage> before;
+  // The host has handled the join when it answers a hello sent after it, and no welcome came first.
+  ASSERT_TRUE(remote.round_trip(101, &before));
+  EXPECT_TRUE(before.empty()) << "type " << int(before.front().type);
   session_set_accepting(1);
-  SessionMessage none;
-  EXPECT_FALSE(remote.next(none, 100));  // no welcome
   EXPECT_EQ(player_count(), 1);
 }
 
@@ -68,10 +74,14 @@ TEST_F(Session, ABroadcastReachesEveryOtherPlayerOnceAndNotItsSender) {
   EXPECT_EQ(std::string(m.payload, m.length), "hello all");
   EXPECT_EQ(m.to, cy);
   EXPECT_EQ(m.from, ann);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(received(ann), "");  // never back to the sender
-  EXPECT_EQ(received(bob), "");  // and only once
-  EXPECT_FALSE(remote.next_data(m, 200));
+  // Sent after the broadcast, so they come after any copy of it.
+  EXPECT_EQ(message_send(bob, ann, RtString("to ann")), 1);
+  EXPECT_EQ(message_send(ann, bob, RtString("to bob")), 1);
+  EXPECT_EQ(message_send(ann, cy, RtString("to cy")), 1);
+  EXPECT_EQ(next_received(ann), "to ann");  // never back to the sender
+  EXPECT_EQ(next_received(bob), "to bob");  // and only once
+  ASSERT_TRUE(remote.next_data(m));
+  EXPECT_EQ(std::string(m.payload, m.length), "to cy");
 }
 
 TEST_F(Session, AMessageToOnePlayerReachesOnlyThatPlayer) {
@@ -150,6 +160,7 @@ TEST_F(Session, ALeaveRemovesThePlayerAndOnlyTheHostListsDepartures) {
   EXPECT_EQ(departed_player(), 0);
 }
 
+// The one test that waits out the real request wait: its five seconds are the promise.
 TEST_F(Session, PlayerCreateFailsAfterFiveSecondsWhenTheHostStopsAccepting) {
   host();
   session_set_accepting(0);
@@ -215,7 +226,17 @@ TEST_F(Session, AHeaderAnnouncingMoreThan1024BytesClosesThatConnection) {
   EXPECT_EQ(next.join("next"), 103);  // 102 was the host's query player
 }
 
+// What the system's receives have given the session so far.
+std::atomic<long long> bytes_received{0};
+int counting_receive(platform::SocketHandle socket, void* buffer, int size) {
+  const int n = platform::system_socket_calls().receive(socket, buffer, size);
+  if (n > 0) bytes_received += n;
+  return n;
+}
+
 TEST_F(Session, AHeaderAndPayloadSplitOverManySendsArriveAsOneMessage) {
+  test::ScopedCall<platform::SocketCalls, decltype(platform::SocketCalls::receive)> counting(
+      platform::socket_calls(), &platform::SocketCalls::receive, &counting_receive);
   const int port = host();
   const int ann = player_create(RtString("ann"));
   WireClient remote(port);
@@ -224,13 +245,16 @@ TEST_F(Session, AHeaderAndPayloadSplitOverManySendsArriveAsOneMessage) {
       data_message(static_cast<std::uint16_t>(bob), static_cast<std::uint16_t>(ann), "split up", 8));
   const std::size_t cuts[] = {0, 1,  3,           6,
                               7, 10, bytes.size()};  // inside the header, at its end, in the payload
+  const long long before = bytes_received;
   for (std::size_t i = 0; i + 1 < sizeof cuts / sizeof cuts[0]; ++i) {
     ASSERT_TRUE(remote.send_raw(bytes.substr(cuts[i], cuts[i + 1] - cuts[i])));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // each piece its own cycle
+    // Each piece read before the next is sent: each one its own receive.
+    ASSERT_TRUE(eventually([&] { return bytes_received >= before + static_cast<long long>(cuts[i + 1]); }));
   }
   remote.send(data_message(static_cast<std::uint16_t>(bob), static_cast<std::uint16_t>(ann), "next", 4));
-  ASSERT_TRUE(eventually([&] { return received(ann) == "split up"; }));
-  ASSERT_TRUE(eventually([&] { return received(ann) == "next"; }));  // still in step
+  EXPECT_EQ(next_received(ann), "split up");
+  EXPECT_EQ(next_received(ann), "next");  // still in step
+  session_end();                          // the worker gone before the receive is given back
 }
 
 TEST_F(Session, NobodySpeaksOrLeavesInTheNameOfAnotherConnectionsPlayer) {
@@ -244,14 +268,15 @@ TEST_F(Session, NobodySpeaksOrLeavesInTheNameOfAnotherConnectionsPlayer) {
   hostile.send(data_message(forged, static_cast<std::uint16_t>(bob), "forged", 6));
   hostile.send(bare_message(kMessageLeave, kHostId, forged));
   hostile.send(bare_message(kMessageWelcome, 999, kHostId));  // no client speaks for the host
-  SessionMessage answer;
   hostile.send(bare_message(kRequestCount, kHostId, forged));
   hostile.send(data_message(static_cast<std::uint16_t>(eve), static_cast<std::uint16_t>(bob), "honest", 6));
-  ASSERT_TRUE(eventually([&] { return received(bob) == "honest"; }));
-  EXPECT_EQ(received(bob), "");  // the forged text never came
-  EXPECT_EQ(player_count(), 3);  // ann did not leave
+  // Answered after everything before it: no reply to the forged request came first.
+  std::vector<SessionMessage> before;
+  ASSERT_TRUE(hostile.round_trip(static_cast<std::uint16_t>(eve), &before));
+  EXPECT_TRUE(before.empty()) << "type " << int(before.front().type);
+  EXPECT_EQ(next_received(bob), "honest");  // the forged text never came
+  EXPECT_EQ(player_count(), 3);             // ann did not leave
   EXPECT_EQ(departed_player(), 0);
-  EXPECT_FALSE(hostile.next(answer, 200));         // no reply to a forged request
   EXPECT_EQ(player_create(RtString("dan")), 105);  // 104 went to the host's query player
 }
 
@@ -302,7 +327,8 @@ TEST_F(Session, EachMessageGoesOutWholeWhileTheWorkerSendsJoins) {
 
 // --- a joining program against a host that misbehaves ------------------------------------
 
-// A hand-made host: welcomes the query player and answers the hello.
+// A hand-made host: welcomes the query player and answers the hello (the
+// program's receives counted by counting_receive).
 int serve_join(LoopbackPeer& link, WireReader& reader) {
   SessionMessage m;
   auto next = [&]() {
@@ -318,16 +344,20 @@ int serve_join(LoopbackPeer& link, WireReader& reader) {
   if (!next() || m.type != kRequestHello) return 0;
   SessionMessage hello = bare_message(kRequestHello, m.from, kHostId);
   set_payload_u16(hello, 1);
-  // The reply's header in two pieces.
+  // The reply's header in two pieces, the first read before the second comes.
   const std::string bytes = WireClient::wire(hello);
+  const long long before = bytes_received;
   link.send_all(bytes.substr(0, 4));
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  eventually([&] { return bytes_received >= before + 4; });
   link.send_all(bytes.substr(4));
   return m.from;
 }
 
 TEST_F(Session, AJoiningProgramEndsItsSessionOnAnOversizedHeaderFromTheHost) {
+  test::ScopedCall<platform::SocketCalls, decltype(platform::SocketCalls::receive)> counting(
+      platform::socket_calls(), &platform::SocketCalls::receive, &counting_receive);
   LoopbackPeer server = LoopbackPeer::listen();
+  std::atomic<bool> joined{false};
   std::thread host_side([&] {
     LoopbackPeer link = server.accept(3000);
     WireReader reader;
@@ -335,18 +365,27 @@ TEST_F(Session, AJoiningProgramEndsItsSessionOnAnOversizedHeaderFromTheHost) {
     std::string bad = WireClient::wire(bare_message(kMessageData, 101, kHostId));
     bad[1] = static_cast<char>(0xFF);
     bad[2] = static_cast<char>(0xFF);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    eventually([&] { return joined.load(); });  // the program has its session
     link.send_all(bad);
     link.sees_close(3000);
   });
   EXPECT_EQ(session_join(RtString("127.0.0.1"), server.port()), 1);
+  joined = true;
   EXPECT_TRUE(eventually([] { return session_running() == 0; }));
   host_side.join();
+  session_end();
 }
 
-TEST_F(Session, JoiningAHostThatNeverAnswersFailsAfterFiveSeconds) {
+// The system takes the connection into its backlog; the hello is never answered.
+TEST_F(Session, JoiningAHostThatNeverAnswersFailsWhenTheRequestWaitIsUp) {
+  ScopedSessionTiming quick;
+  quick.timing().wait_checks = 25;  // half a second
   LoopbackPeer server = LoopbackPeer::listen();
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(session_join(RtString("127.0.0.1"), server.port()), 0);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(450));
+  EXPECT_LT(waited, std::chrono::milliseconds(4500));  // the shortened wait ended it, not the real one
   EXPECT_EQ(session_running(), 0);
 }
 

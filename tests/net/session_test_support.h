@@ -39,6 +39,13 @@ inline std::string received(int id) {
   return text(message_receive(out, id));
 }
 
+// The next message local player id receives, waiting up to timeout_ms; empty when none comes.
+inline std::string next_received(int id, int timeout_ms = 3000) {
+  std::string message;
+  eventually([&] { return !(message = received(id)).empty(); }, timeout_ms);
+  return message;
+}
+
 inline std::string name_of(int id) {
   RtString out;
   return text(player_name(out, id));

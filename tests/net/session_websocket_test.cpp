@@ -5,7 +5,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "runtime/net/session_timing.h"
 #include "runtime/net/websocket_handshake.h"
@@ -106,7 +105,7 @@ TEST_F(Session, FragmentedFramesAndAMessageSplitOverFramesArriveWhole) {
 // Every hostile browser is closed; the good browser and the native client go on talking.
 TEST_F(Session, HostileBrowsersAreClosedWithoutDisturbingTheOthers) {
   ScopedSessionTiming quick;
-  quick.timing().handshake_ms = 2000;
+  quick.timing().handshake_ms = 1000;
   const int port = host();
   WireClient native(port);
   const int native_id = native.join("native");
@@ -182,14 +181,17 @@ TEST_F(Session, HostileBrowsersAreClosedWithoutDisturbingTheOthers) {
 
 TEST_F(Session, ANativeClientThatStaysSilentIsKeptAndJoinsLater) {
   ScopedSessionTiming quick;
-  quick.timing().handshake_ms = 500;
+  quick.timing().handshake_ms = 300;
   quick.timing().join_ms = 3000;
   const int port = host();
   WireClient quiet(port);
   ASSERT_TRUE(quiet.connected());
-  // Longer than a browser has for its upgrade, within the time to join.
-  std::this_thread::sleep_for(std::chrono::milliseconds(quick.timing().handshake_ms + 500));
-  EXPECT_NE(quiet.join("late"), 0);
+  // Accepted after the quiet one: once its upgrade is out of time, the
+  // quiet one has been silent longer than a browser has for its upgrade.
+  WebSocketClient upgrading(port);
+  ASSERT_TRUE(upgrading.send_raw("GET / HTTP/1.1\r\n"));
+  EXPECT_EQ(upgrading.close_status(3000), -1);
+  EXPECT_NE(quiet.join("late"), 0);  // within the time to join
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSliceMs = 20;          // one wait before looking at the stop flag again
 constexpr int kRequestWaitMs = 5000;  // for the whole request
 constexpr int kSendWaitMs = 10000;    // for each piece
+constexpr int kAfterWaitMs = 5000;    // for a piece's condition
 constexpr std::size_t kLongestRequest = 1 << 22;
 
 int remaining_ms(Clock::time_point deadline) {
@@ -128,6 +129,9 @@ void HttpTestServer::answer(platform::SocketHandle socket) {
     for (int n = 0; n < piece.repeat; ++n) {
       const Clock::time_point until = after_ms(piece.pause_ms);
       while (!stop_ && remaining_ms(until) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const Clock::time_point given_up = after_ms(kAfterWaitMs);
+      while (piece.after && !stop_ && !piece.after() && remaining_ms(given_up) > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       if (stop_ || !send_whole(socket, piece.bytes)) return;  // also when the client has gone
     }
   }

@@ -4,7 +4,8 @@
 //
 // Every connection gets the same answer: the request is read up to its blank
 // line and kept, then the scripted pieces go out in order, each after its
-// pause, then the server keeps the connection open for hold_ms (or until the
+// pause (and, for a piece that says so, once the test's condition holds),
+// then the server keeps the connection open for hold_ms (or until the
 // client closes it) and closes it. Any bytes can be sent; nothing is checked.
 // Every wait is bounded; the destructor stops the thread.
 //
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +29,9 @@ struct ServerPiece {
   std::string bytes;  // sent whole
   int pause_ms = 0;   // quiet time before it is sent
   int repeat = 1;     // times it is sent, each after its pause (a hostile server's endless part)
+  // When set, the piece waits (after its pause, at most 5 s) until this is
+  // true, for a fact of the test's such as "the client has read the last piece".
+  std::function<bool()> after = nullptr;
 };
 
 class HttpTestServer {

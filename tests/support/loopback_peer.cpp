@@ -110,19 +110,23 @@ LoopbackPeer LoopbackPeer::accept(int timeout_ms) {
 }
 
 bool LoopbackPeer::send_all(const std::string& bytes) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-  std::size_t sent = 0;
-  while (valid() && sent < bytes.size()) {
-    int result = sys().send(socket_, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
+  std::size_t at = 0;
+  return send_from(bytes, at);
+}
+
+bool LoopbackPeer::send_from(const std::string& bytes, std::size_t& at, int timeout_ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (valid() && at < bytes.size()) {
+    int result = sys().send(socket_, bytes.data() + at, static_cast<int>(bytes.size() - at));
     if (result > 0) {
-      sent += static_cast<std::size_t>(result);
+      at += static_cast<std::size_t>(result);
     } else if (result == -kSocketWouldBlock && remaining_ms(deadline) > 0) {
       sys().wait_writable(socket_, remaining_ms(deadline));
     } else {
       return false;
     }
   }
-  return sent == bytes.size();
+  return at == bytes.size();
 }
 
 bool LoopbackPeer::send_to(const std::string& bytes, const NetAddress& to) {

@@ -50,7 +50,10 @@ class LoopbackPeer {
   // A listener's next connection; an invalid peer when none comes in time.
   LoopbackPeer accept(int timeout_ms = kWaitMs);
 
-  bool send_all(const std::string& bytes);                       // TCP
+  bool send_all(const std::string& bytes);  // TCP
+  // TCP: bytes from at on, waiting at most timeout_ms for room; at moves on
+  // past what went. True when the last byte went.
+  bool send_from(const std::string& bytes, std::size_t& at, int timeout_ms = kWaitMs);
   bool send_to(const std::string& bytes, const NetAddress& to);  // UDP
   // Up to max bytes of what arrives first; empty when nothing comes in time
   // or the other side closed.
