@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/net/http_download.h"
-#include "runtime/net/net_address.h"
+#include "runtime/net/http/http_download.h"
+#include "runtime/net/socket/net_address.h"
 #include "runtime/platform/socket_calls.h"
 
 namespace {

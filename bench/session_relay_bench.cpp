@@ -28,12 +28,12 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/net/net_address.h"
-#include "runtime/net/net_session.h"
-#include "runtime/net/session_commands.h"
-#include "runtime/net/session_join.h"
-#include "runtime/net/socket_layer.h"
-#include "runtime/net/wire_reader.h"
+#include "runtime/net/session/net_session.h"
+#include "runtime/net/session/session_commands.h"
+#include "runtime/net/session/session_join.h"
+#include "runtime/net/session/wire_reader.h"
+#include "runtime/net/socket/net_address.h"
+#include "runtime/net/socket/socket_layer.h"
 
 namespace {
 

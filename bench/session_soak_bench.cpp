@@ -15,11 +15,11 @@
 #include <string>
 #include <thread>
 
-#include "runtime/net/net_address.h"
-#include "runtime/net/net_session.h"
-#include "runtime/net/session_commands.h"
-#include "runtime/net/socket_layer.h"
-#include "runtime/net/wire_reader.h"
+#include "runtime/net/session/net_session.h"
+#include "runtime/net/session/session_commands.h"
+#include "runtime/net/session/wire_reader.h"
+#include "runtime/net/socket/net_address.h"
+#include "runtime/net/socket/socket_layer.h"
 #include "tests/support/session_soak.h"
 
 namespace {

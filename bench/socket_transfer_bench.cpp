@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/net/net_address.h"
-#include "runtime/net/socket_layer.h"
+#include "runtime/net/socket/net_address.h"
+#include "runtime/net/socket/socket_layer.h"
 #include "runtime/platform/socket_calls.h"
 
 namespace {

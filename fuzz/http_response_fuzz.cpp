@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/net/http_response.h"
+#include "runtime/net/http/http_response.h"
 
 namespace {
 

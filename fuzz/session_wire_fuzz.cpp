@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/split_input.h"
-#include "runtime/net/session_message.h"
-#include "runtime/net/wire_reader.h"
+#include "runtime/net/session/session_message.h"
+#include "runtime/net/session/wire_reader.h"
 
 namespace {
 

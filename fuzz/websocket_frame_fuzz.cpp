@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fuzz/split_input.h"
-#include "runtime/net/websocket_frame.h"
-#include "runtime/net/websocket_link.h"
+#include "runtime/net/session/websocket_frame.h"
+#include "runtime/net/session/websocket_link.h"
 
 namespace {
 

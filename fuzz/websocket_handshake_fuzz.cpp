@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/net/base64.h"
-#include "runtime/net/websocket_handshake.h"
-#include "runtime/net/websocket_link.h"
+#include "runtime/net/session/websocket_handshake.h"
+#include "runtime/net/session/websocket_link.h"
+#include "runtime/text/base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -22,7 +22,7 @@
 #include <string>
 #include <thread>
 
-#include "runtime/net/session_commands.h"
+#include "runtime/net/session/session_commands.h"
 #include "runtime/program/program_entry.h"
 
 namespace {

@@ -2,7 +2,7 @@
 //
 // In a page a program cannot open a TCP connection to a web server (its
 // sockets travel over WebSockets), but the browser can fetch from the page's
-// own origin. The HTTP download (runtime/net/http_download.h) asks in_page()
+// own origin. The HTTP download (runtime/net/http/http_download.h) asks in_page()
 // and, when it answers true, gets the body through this table instead of
 // the socket layer. The desktop backends answer false: the socket path.
 //

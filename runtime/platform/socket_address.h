@@ -2,7 +2,7 @@
 //
 // Not a wire format: the socket calls (socket_calls.h) turn it into the
 // system's socket address just before a call and back. Bytes and port are in
-// network order. The forms a program sees are in runtime/net/net_address.h.
+// network order. The forms a program sees are in runtime/net/socket/net_address.h.
 #pragma once
 
 #include <cstdint>

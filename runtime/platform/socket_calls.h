@@ -1,6 +1,6 @@
 // The operating system's socket calls, as one replaceable table.
 //
-// The socket layer (runtime/net/socket_layer.h) reaches the system only
+// The socket layer (runtime/net/socket/socket_layer.h) reaches the system only
 // through socket_calls(), whose entries start out pointing at the backend:
 // win32 Windows Sockets 1.1, posix the BSD calls (web: Emscripten's). Tests
 // swap single entries to make the system fail on demand

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/net/address.h"  // NetAddress on its own
+#include "runtime/net/socket/address.h"  // NetAddress on its own
 #include "runtime/zbx.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "runtime/files/native_path.h"
 #include "runtime/files/rt_file.h"
 #include "runtime/text/rt_string.h"
-#include "tests/core/entry_sandbox.h"
+#include "tests/program/entry_sandbox.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "runtime/net/net_address.h"
+#include "runtime/net/socket/net_address.h"
 #include "tests/support/loopback_peer.h"
 
 namespace zbx::test {

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "runtime/net/net_address.h"
+#include "runtime/net/socket/net_address.h"
 #include "runtime/platform/socket_calls.h"
 
 namespace zbx::test {

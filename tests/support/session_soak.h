@@ -25,12 +25,12 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/net/address_resolution.h"
-#include "runtime/net/session_commands.h"
-#include "runtime/net/session_message.h"
-#include "runtime/net/socket_layer.h"
-#include "runtime/net/wire_reader.h"
-#include "tests/net/session_client_steps.h"
+#include "runtime/net/session/session_commands.h"
+#include "runtime/net/session/session_message.h"
+#include "runtime/net/session/wire_reader.h"
+#include "runtime/net/socket/address_resolution.h"
+#include "runtime/net/socket/socket_layer.h"
+#include "tests/net/session/session_client_steps.h"
 
 namespace zbx::test {
 

@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "runtime/net/session_commands.h"
+#include "runtime/net/session/session_commands.h"
 #include "runtime/zbx.h"
 
 namespace {
