@@ -19,27 +19,9 @@ namespace {
 
 const char* const kNames[] = {"a", "A.TXT", "media/a.txt", "sprite.png", "x", "", "dir/"};
 
-void remove_scratch();
-
 // The scratch file of this process, made on first use; removed at exit.
 const std::string& archive_file() {
-  static const std::string path = [] {
-    std::string file =
-        zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "archive-lookup-fuzz", "archive.bin");
-    if (file.empty()) {
-      std::fprintf(stderr, "archive_lookup_fuzz: no folder of its own in the temporary folder\n");
-      std::exit(1);
-    }
-    return file;
-  }();
-  static const bool cleanup_registered = std::atexit(remove_scratch) == 0;  // runs before path goes
-  (void)cleanup_registered;
-  return path;
-}
-
-void remove_scratch() {
-  zbx::delete_path(archive_file().c_str());
-  zbx::delete_path(zbx::fuzz::scratch_folder_of(archive_file()).c_str());
+  return zbx::fuzz::process_scratch_file("archive-lookup-fuzz", "archive.bin");
 }
 
 }  // namespace

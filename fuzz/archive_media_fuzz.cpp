@@ -31,27 +31,10 @@
 
 namespace {
 
-void remove_scratch();
+void release_scratch() { zbx::release_media_archives(); }
 
 const std::string& archive_file() {
-  static const std::string path = [] {
-    std::string file =
-        zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "archive-media-fuzz", "game.exe");
-    if (file.empty()) {
-      std::fprintf(stderr, "archive_media_fuzz: no folder of its own in the temporary folder\n");
-      std::exit(1);
-    }
-    return file;
-  }();
-  static const bool cleanup_registered = std::atexit(remove_scratch) == 0;
-  (void)cleanup_registered;
-  return path;
-}
-
-void remove_scratch() {
-  zbx::release_media_archives();
-  zbx::delete_path(archive_file().c_str());
-  zbx::delete_path(zbx::fuzz::scratch_folder_of(archive_file()).c_str());
+  return zbx::fuzz::process_scratch_file("archive-media-fuzz", "game.exe", release_scratch);
 }
 
 int ends = 0;

@@ -14,29 +14,16 @@
 
 namespace {
 
-void remove_scratch();
+std::string scratch_b();
+
+// The second file goes at exit with the first.
+void release_scratch() { zbx::delete_path(scratch_b().c_str()); }
 
 const std::string& scratch_a() {
-  static const std::string path = [] {
-    std::string file = zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "file-read-fuzz", "a.bin");
-    if (file.empty()) {
-      std::fprintf(stderr, "file_read_fuzz: no folder of its own in the temporary folder\n");
-      std::exit(1);
-    }
-    return file;
-  }();
-  static const bool cleanup_registered = std::atexit(remove_scratch) == 0;
-  (void)cleanup_registered;
-  return path;
+  return zbx::fuzz::process_scratch_file("file-read-fuzz", "a.bin", release_scratch);
 }
 
 std::string scratch_b() { return zbx::fuzz::scratch_folder_of(scratch_a()) + "/b.bin"; }
-
-void remove_scratch() {
-  zbx::delete_path(scratch_a().c_str());
-  zbx::delete_path(scratch_b().c_str());
-  zbx::delete_path(zbx::fuzz::scratch_folder_of(scratch_a()).c_str());
-}
 
 }  // namespace
 

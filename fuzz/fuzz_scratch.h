@@ -5,10 +5,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "runtime/files/native_path.h"
+#include "runtime/platform/system_paths.h"
 
 namespace zbx::fuzz {
 
@@ -38,6 +41,38 @@ inline std::string scratch_file_in(std::string temp, const std::string& label, c
 inline std::string scratch_folder_of(const std::string& file) {
   std::size_t cut = file.find_last_of('/');
   return cut == std::string::npos ? std::string() : file.substr(0, cut);
+}
+
+// What runs at exit before the scratch file and its folder go (see below).
+inline void (*&scratch_release())() {
+  static void (*release)() = nullptr;
+  return release;
+}
+
+// This process's one scratch file, made on first use in a folder of its own
+// in the temporary folder (scratch_file_in); at exit release runs (when
+// given: it removes what else the fuzzer left there), then the file and the
+// folder go. Without such a folder the fuzzer stops at once, naming label.
+inline const std::string& process_scratch_file(const char* label, const char* file,
+                                               void (*release)() = nullptr) {
+  static const std::string path = [&] {
+    std::string made = scratch_file_in(platform::temp_folder(), label, file);
+    if (made.empty()) {
+      std::fprintf(stderr, "%s: no folder of its own in the temporary folder\n", label);
+      std::exit(1);
+    }
+    return made;
+  }();
+  static const bool registered = [&] {
+    scratch_release() = release;
+    return std::atexit([] {  // registered after path is made, so it runs before path goes
+             if (scratch_release() != nullptr) scratch_release()();
+             delete_path(path.c_str());
+             delete_path(scratch_folder_of(path).c_str());
+           }) == 0;
+  }();
+  (void)registered;
+  return path;
 }
 
 }  // namespace zbx::fuzz

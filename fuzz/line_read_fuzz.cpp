@@ -25,27 +25,7 @@
 
 namespace {
 
-void remove_scratch();
-
-const std::string& text_file() {
-  static const std::string path = [] {
-    std::string file =
-        zbx::fuzz::scratch_file_in(zbx::platform::temp_folder(), "line-read-fuzz", "lines.txt");
-    if (file.empty()) {
-      std::fprintf(stderr, "line_read_fuzz: no folder of its own in the temporary folder\n");
-      std::exit(1);
-    }
-    return file;
-  }();
-  static const bool cleanup_registered = std::atexit(remove_scratch) == 0;
-  (void)cleanup_registered;
-  return path;
-}
-
-void remove_scratch() {
-  zbx::delete_path(text_file().c_str());
-  zbx::delete_path(zbx::fuzz::scratch_folder_of(text_file()).c_str());
-}
+const std::string& text_file() { return zbx::fuzz::process_scratch_file("line-read-fuzz", "lines.txt"); }
 
 int ends = 0;
 void count_end() { ++ends; }
