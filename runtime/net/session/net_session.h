@@ -1,5 +1,5 @@
-// NetSession: the process's one network session object, its player records
-// and its lifecycle steps.
+// NetSession: the process's one network session object and its player
+// records (its start-up and release steps are in session_commands.cpp).
 //
 // One program hosts (listens and relays); every program, the host included,
 // is a client of the host over host_slot. The worker (session_worker.h) does
