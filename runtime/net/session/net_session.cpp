@@ -1,7 +1,5 @@
 #include "runtime/net/session/net_session.h"
 
-#include "runtime/core/lifecycle_steps.h"
-#include "runtime/net/session/session_commands.h"
 #include "runtime/net/session/session_timing.h"
 #include "runtime/net/socket/socket_layer.h"
 
@@ -10,9 +8,6 @@ namespace zbx {
 namespace {
 
 NetSession* the_session = nullptr;  // created at start-up, freed at the end (main thread only)
-
-const LifecycleStepEntry create_step(LifecycleStep::session_create, session_create);
-const LifecycleStepEntry shutdown_step(LifecycleStep::session_shutdown, session_shutdown);
 
 }  // namespace
 
@@ -25,32 +20,9 @@ void session_create() {
   the_session = session;
 }
 
-void session_shutdown() {
+void session_destroy() {
   NetSession* session = the_session;
   if (session == nullptr) return;
-  std::vector<std::uint16_t> leaving;
-  {
-    SessionHold hold(*session);
-    for (const PlayerRecord& player : session->local_players) {
-      if (is_player_id(player.id)) leaving.push_back(player.id);
-    }
-  }
-  // The relay wait asks through a registered player of this program, which a
-  // host that takes no registrations would no longer answer once its leave is
-  // on the way: so it comes first, and the players are gone after their leaves.
-  session_relay_own_messages();
-  // A host that takes nothing must not hold the runtime's end.
-  const int quiet = session_timing().end_send_ms;
-  for (std::uint16_t id : leaving) {
-    if (!send_to_host(*session, bare_message(kMessageLeave, kHostId, id), quiet)) break;
-  }
-  {
-    SessionHold hold(*session);
-    session->local_players.clear();
-    session->query_player_id = 0;
-  }
-  session_end();
-  socket_stop();
   lock_destroy(&session->lock);
   the_session = nullptr;
   delete session;  // the lists and queues with it

@@ -1,5 +1,5 @@
-// NetSession: the process's one network session object, its player records
-// and its lifecycle steps.
+// NetSession: the process's one network session object and its player
+// records (its start-up and release steps are in session_commands.cpp).
 //
 // One program hosts (listens and relays); every program, the host included,
 // is a client of the host over host_slot. The worker (session_worker.h) does
@@ -107,10 +107,10 @@ NetSession* network_session() noexcept;
 // 101, not running, accepting). Does nothing when it exists already.
 void session_create();
 
-// Release step: a leave for every registered local player, session_end, one
-// more socket_stop, the lock destroyed, every list and queue freed, the
-// object gone (network_session() is null again).
-void session_shutdown();
+// Free the session object: the lock destroyed, every list and queue freed,
+// network_session() null again. Nothing is sent or closed; session_shutdown
+// (session_commands.h) ends the session first.
+void session_destroy();
 
 // Holds the session's lock for a scope (the lock must not be held already).
 class SessionHold {

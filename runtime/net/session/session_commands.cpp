@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/core/lifecycle_steps.h"
 #include "runtime/core/thread.h"
 #include "runtime/core/timer.h"
 #include "runtime/net/session/net_session.h"
@@ -17,6 +18,11 @@
 namespace zbx {
 
 namespace {
+
+// Both steps live here, beside what shutdown calls: a program that uses the
+// session commands gets the object at start-up and its release at the end.
+const LifecycleStepEntry create_step(LifecycleStep::session_create, session_create);
+const LifecycleStepEntry shutdown_step(LifecycleStep::session_shutdown, session_shutdown);
 
 int session_port(int port) { return port < 1 ? kDefaultSessionPort : port; }
 
@@ -236,6 +242,35 @@ void session_end() {
   session_close_slots(*session);
   SessionHold hold(*session);
   session_reset_idle(*session);
+}
+
+void session_shutdown() {
+  NetSession* session = network_session();
+  if (session == nullptr) return;
+  std::vector<std::uint16_t> leaving;
+  {
+    SessionHold hold(*session);
+    for (const PlayerRecord& player : session->local_players) {
+      if (is_player_id(player.id)) leaving.push_back(player.id);
+    }
+  }
+  // The relay wait asks through a registered player of this program, which a
+  // host that takes no registrations would no longer answer once its leave is
+  // on the way: so it comes first, and the players are gone after their leaves.
+  session_relay_own_messages();
+  // A host that takes nothing must not hold the runtime's end.
+  const int quiet = session_timing().end_send_ms;
+  for (std::uint16_t id : leaving) {
+    if (!send_to_host(*session, bare_message(kMessageLeave, kHostId, id), quiet)) break;
+  }
+  {
+    SessionHold hold(*session);
+    session->local_players.clear();
+    session->query_player_id = 0;
+  }
+  session_end();
+  socket_stop();
+  session_destroy();
 }
 
 int session_running() {

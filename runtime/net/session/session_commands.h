@@ -36,6 +36,10 @@ int session_join(const RtString& host, int port);
 // close.
 void session_end();
 
+// Release step: a leave for every registered local player, session_end, one
+// more socket_stop, then session_destroy (network_session() is null again).
+void session_shutdown();
+
 // A host: wait (at most 5 seconds) until the worker has relayed everything the
 // program's players sent so far; nothing for a client or a stopped session.
 // session_end does this first; the runtime's end does it before its players'

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "runtime/platform/posix/socket_support.h"
+#include "runtime/platform/socket_address_system.h"
 
 namespace zbx::platform {
 
@@ -36,37 +37,8 @@ std::atomic<int> started{0};
 
 bool is_started() { return started.load(std::memory_order_relaxed) > 0; }
 
-socklen_t to_system(const NetAddress& address, sockaddr_storage* out) {
-  std::memset(out, 0, sizeof *out);
-  if (address.family == kFamilyIPv6) {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(out);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_port = address.port;
-    std::memcpy(&in6->sin6_addr, address.address, 16);
-    return sizeof *in6;
-  }
-  auto* in4 = reinterpret_cast<sockaddr_in*>(out);
-  in4->sin_family = address.family == kFamilyIPv4 ? AF_INET : AF_UNSPEC;
-  in4->sin_port = address.port;
-  std::memcpy(&in4->sin_addr, address.address, 4);
-  return sizeof *in4;
-}
-
-NetAddress from_system(const sockaddr* in) {
-  NetAddress address = kAnyAddress;
-  if (in->sa_family == AF_INET6) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(in);
-    address.family = kFamilyIPv6;
-    address.port = in6->sin6_port;
-    std::memcpy(address.address, &in6->sin6_addr, 16);
-  } else if (in->sa_family == AF_INET) {
-    const auto* in4 = reinterpret_cast<const sockaddr_in*>(in);
-    address.family = kFamilyIPv4;
-    address.port = in4->sin_port;
-    std::memcpy(address.address, &in4->sin_addr, 4);
-  }
-  return address;
-}
+using detail::from_system;
+using detail::to_system;
 
 int system_family(std::int32_t family) {
   if (family == kFamilyIPv4) return AF_INET;

@@ -30,20 +30,7 @@ using Swap = ScopedCall<SocketCalls, Fn>;
 SocketCalls& calls() { return platform::socket_calls(); }
 const SocketCalls& real() { return platform::system_socket_calls(); }
 
-class Faults : public test::SocketLayer {
- protected:
-  void Link() {
-    server_ = LoopbackPeer::listen();
-    ASSERT_TRUE(server_.valid());
-    slot_ = tcp_connect(server_.address(), 2000);
-    ASSERT_GE(slot_, 0) << last_socket_error();
-    peer_ = server_.accept();
-    ASSERT_TRUE(peer_.valid());
-  }
-  LoopbackPeer server_;
-  LoopbackPeer peer_;
-  int slot_ = -1;
-};
+using Faults = test::TcpPairLayer;
 
 // --- receiving -----------------------------------------------------------------------------
 

@@ -31,20 +31,12 @@ bool arrives(int slot) {
   return false;
 }
 
-class TcpLink : public test::SocketLayer {
+class TcpLink : public test::TcpPairLayer {
  protected:
   void SetUp() override {
-    test::SocketLayer::SetUp();
-    server_ = LoopbackPeer::listen();
-    ASSERT_TRUE(server_.valid());
-    slot_ = tcp_connect(server_.address(), 2000);
-    ASSERT_GE(slot_, 0) << last_socket_error();
-    peer_ = server_.accept();
-    ASSERT_TRUE(peer_.valid());
+    test::TcpPairLayer::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Link());
   }
-  LoopbackPeer server_;
-  LoopbackPeer peer_;
-  int slot_ = -1;
 };
 
 // --- TCP ---------------------------------------------------------------------------------

@@ -27,10 +27,9 @@ class SocketWait : public test::SocketLayer {
     server_ = LoopbackPeer::listen();
     ASSERT_TRUE(server_.valid());
     for (int i = 0; i < count; ++i) {
-      slots_.push_back(tcp_connect(server_.address(), 2000));
-      ASSERT_GE(slots_.back(), 0) << last_socket_error();
-      peers_.push_back(server_.accept());
-      ASSERT_TRUE(peers_.back().valid());
+      slots_.push_back(-1);
+      peers_.emplace_back();
+      ASSERT_NO_FATAL_FAILURE(test::connect_pair(server_, slots_.back(), peers_.back()));
     }
   }
   LoopbackPeer server_;
