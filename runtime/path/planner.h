@@ -34,22 +34,19 @@ namespace zbx {
 // One path problem, handed to Planner::configure. Every field left out is 0
 // (null for the costs), as `PlannerSetup setup{}` always gave.
 struct PlannerSetup {
-  std::int32_t start_x = 0;  // start cell
-  // start cell, row
-  std::int32_t start_y = 0;
-  std::int32_t goal_x = 0;  // goal cell
-  // goal cell, row
-  std::int32_t goal_y = 0;
+  std::int32_t start_x = 0;         // start cell, column
+  std::int32_t start_y = 0;         // start cell, row
+  std::int32_t goal_x = 0;          // goal cell, column
+  std::int32_t goal_y = 0;          // goal cell, row
   std::uint8_t diagonal_sqrt2 = 0;  // non-zero: a diagonal step costs the cell's cost x 1.4142137
   std::uint8_t allow_diagonal = 0;  // non-zero: the four diagonal neighbours are searched too
   std::uint32_t max_nodes = 0;      // node pool size; 0 = width x height
   std::uint32_t open_capacity = 0;  // open list size; 0 = width x height
   std::uint32_t hash_bits = 0;      // the closed set has 2^hash_bits buckets (even, at most 24)
   float heuristic_weight = 0;       // 0 = cheapest path, 1 = nearest by distance; clamped to 0..1
-  std::int32_t width = 0;           // grid size in cells
-  // grid height in cells
-  std::int32_t height = 0;
-  const double* costs = nullptr;  // width x height cell costs, x fastest; only read by configure
+  std::int32_t width = 0;           // grid width in cells
+  std::int32_t height = 0;          // grid height in cells
+  const double* costs = nullptr;    // width x height cell costs, x fastest; only read by configure
 };
 
 // One cell of a found path.

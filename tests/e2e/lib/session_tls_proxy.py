@@ -14,12 +14,11 @@ line why it cannot join; the page from OTHER_SITE is refused with 403.
 Prints what failed and exits 1, or exits 0; REPORT_JSON keeps every
 program's lines.
 """
-import json
 import os
 import sys
 import time
 
-from session_page import Native, Page
+from session_page import Native, Page, finish
 
 
 def main():
@@ -113,25 +112,6 @@ def main():
         expect(host, "the native host", "* pia left", 30)
     finally:
         return finish(programs, problems, report, report_path)  # noqa: B012
-
-
-def finish(programs, problems, report, report_path):
-    for name, program in programs.items():
-        if isinstance(program, Native):
-            program.end()
-        else:
-            program.browser.close()
-            if program.browser.exceptions:
-                problems.append("%s threw: %s" % (name, "; ".join(program.browser.exceptions)))
-    report["lines"] = {name: program.lines for name, program in programs.items()}
-    with open(report_path, "w") as out:
-        json.dump(report, out, indent=1)
-    for problem in problems:
-        print("e2e: " + problem, file=sys.stderr)
-    if problems:
-        for name, lines in report["lines"].items():
-            print("e2e: %s showed:\n%s" % (name, "\n".join("  | " + line for line in lines)), file=sys.stderr)
-    return 1 if problems else 0
 
 
 if __name__ == "__main__":
