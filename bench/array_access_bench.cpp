@@ -4,8 +4,11 @@
 //   reads:  sum of all 1000 x 1000 elements, two indices
 //   writes: every element set from its indices, two indices
 // The writes also beside a vector local to the benchmark, which the compiler
-// knows no call can reach (the global one only as far as its type says), and
-// a control loop at the start and at the end shows the noise of the run.
+// knows no call can reach (the global one only as far as its type says),
+// beside the raw loop kept scalar (what any loop that may stop at a bad index
+// costs where the compiler cannot split it), and with sides known only at run
+// time, as a game's map sizes are; a control loop at the start and at the end
+// shows the noise of the run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -140,6 +143,71 @@ void BM_WriteIntegersTwoIndices_RawVector(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
+// The same loop, not vectorised (GCC), for the scalar cost of one store each.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
+void BM_WriteTwoIndices_RawVectorScalar(benchmark::State& state) {
+  set_up();
+  for (auto _ : state) {
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) g_raw_numbers[i + j * kSide] = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+// Sides the compiler learns only when the benchmark runs.
+int run_time_side() {
+  int side = kSide;
+  benchmark::DoNotOptimize(side);
+  return side;
+}
+
+void BM_WriteRunTimeSides_Checked(benchmark::State& state) {
+  set_up();
+  const int side = run_time_side();
+  for (auto _ : state) {
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) zbx::element(g_numbers, i, j) = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void BM_WriteRunTimeSides_RawVector(benchmark::State& state) {
+  set_up();
+  const int side = run_time_side();
+  for (auto _ : state) {
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) g_raw_numbers[i + j * side] = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void BM_WriteIntegersRunTimeSides_Checked(benchmark::State& state) {
+  set_up();
+  const int side = run_time_side();
+  for (auto _ : state) {
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) zbx::element(g_integers, i, j) = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void BM_WriteIntegersRunTimeSides_RawVector(benchmark::State& state) {
+  set_up();
+  const int side = run_time_side();
+  for (auto _ : state) {
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) g_raw_integers[i + j * side] = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Control_Start);
@@ -152,4 +220,9 @@ BENCHMARK(BM_WriteTwoIndices_RawVector);
 BENCHMARK(BM_WriteTwoIndices_LocalVector);
 BENCHMARK(BM_WriteIntegersTwoIndices_Checked);
 BENCHMARK(BM_WriteIntegersTwoIndices_RawVector);
+BENCHMARK(BM_WriteTwoIndices_RawVectorScalar);
+BENCHMARK(BM_WriteRunTimeSides_Checked);
+BENCHMARK(BM_WriteRunTimeSides_RawVector);
+BENCHMARK(BM_WriteIntegersRunTimeSides_Checked);
+BENCHMARK(BM_WriteIntegersRunTimeSides_RawVector);
 BENCHMARK(BM_Control_End);

@@ -47,13 +47,14 @@ void report_shape_bounds(std::int32_t size1, std::int32_t size2, std::int32_t si
 }
 
 void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4,
-                 std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, bool first_only, int times) {
+                 std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, bool first_only,
+                 int times) noexcept {
   for (int n = 0; n < times; ++n) report_shape_bounds(size1, size2, size3, size4, i, j, k, l, first_only);
   raise_fatal(kErrorOutOfBounds);  // comes back only when an end is already under way
 }
 
 int plain_bounds_failure(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4,
-                         std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, int times) {
+                         std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, int times) noexcept {
   fail_bounds(size1, size2, size3, size4, i, j, k, l, false, times);
   return 0;
 }

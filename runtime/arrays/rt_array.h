@@ -19,6 +19,7 @@
 // runtime/arrays/array_operations.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +31,9 @@
 // The bounds test is expected to pass; the failure path is kept out of the
 // loop so that an access costs no more than the test (GCC and Clang).
 //   ZBX_ARRAY_COLD          a failure path of its own, out of line
-//   ZBX_ARRAY_COLD_INLINE   a failure path inlined where it is taken, placed apart
+//   ZBX_ARRAY_COLD_INLINE   a failure path always inlined where it is taken (a call the
+//                           compiler cannot see into would make it read the shape again
+//                           after every element), placed apart
 //   ZBX_ARRAY_READS_ONLY    see detail::plain_bounds_failure
 //   ZBX_ARRAY_KEEP(x)       x counts as used, so a call giving it is never dropped
 //   ZBX_ARRAY_OWN           the storage is reached through this pointer only (never
@@ -39,7 +42,7 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define ZBX_ARRAY_LIKELY(x) __builtin_expect(!!(x), 1)
 #define ZBX_ARRAY_COLD __attribute__((noinline, cold))
-#define ZBX_ARRAY_COLD_INLINE __attribute__((cold))
+#define ZBX_ARRAY_COLD_INLINE __attribute__((cold, always_inline))
 #define ZBX_ARRAY_READS_ONLY __attribute__((pure, cold))
 #define ZBX_ARRAY_KEEP(x) __asm__ volatile("" : : "r"(x))
 #define ZBX_ARRAY_OWN __restrict
@@ -175,8 +178,11 @@ constexpr std::int64_t storage_extent(std::int32_t size) noexcept { return size 
 
 // Indices below this are valid along a further dimension: 1 for an unused
 // dimension (only index 0), none for a negative size.
+// Without a branch, so that a loop's tests of the indices it does not step
+// are one condition, taken out of the loop as a whole.
 constexpr std::uint32_t index_limit(std::int32_t size) noexcept {
-  return size > 0 ? static_cast<std::uint32_t>(size) : static_cast<std::uint32_t>(size == 0);
+  return (static_cast<std::uint32_t>(size) & (static_cast<std::uint32_t>(size < 0) - 1u)) |
+         static_cast<std::uint32_t>(size == 0);
 }
 
 // Storage for n elements could not be had: error 7 and the end of the runtime.
@@ -250,8 +256,11 @@ void report_shape_bounds(std::int32_t size1, std::int32_t size2, std::int32_t si
                          std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, bool first_only);
 
 // The bad-index path: the report `times` times, error 9, the end of the runtime.
+// noexcept: a loop the failure can leave by an exception cannot be split at
+// the array's end (see element); an exception here ends the process either way.
 void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std::int32_t size4,
-                 std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, bool first_only, int times);
+                 std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l, bool first_only,
+                 int times) noexcept;
 
 // fail_bounds for the plain kinds; returns 0. Declared to the compiler as
 // only reading memory, which holds wherever the program can go on from it:
@@ -264,7 +273,7 @@ void fail_bounds(std::int32_t size1, std::int32_t size2, std::int32_t size3, std
 // call even where the element read is unused.
 ZBX_ARRAY_READS_ONLY int plain_bounds_failure(std::int32_t size1, std::int32_t size2, std::int32_t size3,
                                               std::int32_t size4, std::int32_t i, std::int32_t j,
-                                              std::int32_t k, std::int32_t l, int times);
+                                              std::int32_t k, std::int32_t l, int times) noexcept;
 
 // The element a bad access yields when the end is already under way: one
 // shared value per kind, reset on every use so it always reads 0 or empty.
@@ -276,14 +285,14 @@ T& dummy_element() {
 }
 
 template <typename T>
-ZBX_ARRAY_COLD T& string_bounds_failure(const RtArray<T>& a, std::int32_t i) {
+ZBX_ARRAY_COLD T& string_bounds_failure(const RtArray<T>& a, std::int32_t i) noexcept {
   fail_bounds(a.size1, a.size2, a.size3, a.size4, i, 0, 0, 0, true, 1);
   return dummy_element<T>();
 }
 
 template <typename T>
-ZBX_ARRAY_COLD_INLINE T& bounds_failure(const RtArray<T>& a, int indices, std::int32_t i, std::int32_t j,
-                                        std::int32_t k, std::int32_t l) {
+inline ZBX_ARRAY_COLD_INLINE T& bounds_failure(const RtArray<T>& a, int indices, std::int32_t i,
+                                               std::int32_t j, std::int32_t k, std::int32_t l) {
   if constexpr (is_plain_element<T>) {
     // The two-index access of the plain kinds writes its report three times.
     ZBX_ARRAY_KEEP(
@@ -332,48 +341,56 @@ std::int32_t dimension_exact(RtArray<T>& array, std::int32_t a, std::int32_t b =
 // A bad access reports, raises error 9 and ends the runtime; when an end is
 // already under way it yields a shared element reading 0 or empty instead.
 
-// The tests are joined with & rather than &&: one branch per access, and the
-// parts that do not change in a loop are computed once before it.
+// The tests of the further indices are joined with & rather than &&: one
+// branch, computed once before a loop that does not step them. The first
+// index, the one a loop over storage steps, is tested on its own as a plain
+// signed comparison: a loop over it whose end is known only at run time is
+// then split at the array's end and vectorised like a loop over raw storage.
+// Offsets are computed in ptrdiff_t, so a loop steps a pointer.
+
+namespace detail {
+// The storage offset of valid indices.
+constexpr std::ptrdiff_t offset(std::int32_t i, std::int32_t j, std::int32_t stride) noexcept {
+  return static_cast<std::ptrdiff_t>(i) + static_cast<std::ptrdiff_t>(j) * stride;
+}
+}  // namespace detail
 
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY((a.data != nullptr) &
-                       (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1))))
-    return a.data[i];
+  if (ZBX_ARRAY_LIKELY(a.data != nullptr))
+    if (ZBX_ARRAY_LIKELY(i >= 0 && i < a.size1)) return a.data[i];
   return detail::bounds_failure(a, 1, i, 0, 0, 0);
 }
 
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY(
-          (a.data != nullptr) & (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
-          (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) & ((a.size3 | a.size4) >= 0)))
-    return a.data[i + j * a.stride1];
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) &
+                       ((a.size3 | a.size4) >= 0)))
+    if (ZBX_ARRAY_LIKELY(i >= 0 && i < a.size1)) return a.data[detail::offset(i, j, a.stride1)];
   return detail::bounds_failure(a, 2, i, j, 0, 0);
 }
 
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY((a.data != nullptr) &
-                       (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
-                       (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) &
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) &
                        (static_cast<std::uint32_t>(k) < detail::index_limit(a.size3))))
-    return a.data[i + j * a.stride1 + k * a.stride2];
+    if (ZBX_ARRAY_LIKELY(i >= 0 && i < a.size1))
+      return a.data[detail::offset(i, j, a.stride1) + static_cast<std::ptrdiff_t>(k) * a.stride2];
   return detail::bounds_failure(a, 3, i, j, k, 0);
 }
 
 template <typename T>
 inline T& element(RtArray<T>& a, std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t l) {
   if (i < 0) i += a.size1;
-  if (ZBX_ARRAY_LIKELY((a.data != nullptr) &
-                       (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(a.size1)) &
-                       (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) &
+  if (ZBX_ARRAY_LIKELY((a.data != nullptr) & (static_cast<std::uint32_t>(j) < detail::index_limit(a.size2)) &
                        (static_cast<std::uint32_t>(k) < detail::index_limit(a.size3)) &
                        (static_cast<std::uint32_t>(l) < detail::index_limit(a.size4))))
-    return a.data[i + j * a.stride1 + k * a.stride2 + l * a.stride3];
+    if (ZBX_ARRAY_LIKELY(i >= 0 && i < a.size1))
+      return a.data[detail::offset(i, j, a.stride1) + static_cast<std::ptrdiff_t>(k) * a.stride2 +
+                    static_cast<std::ptrdiff_t>(l) * a.stride3];
   return detail::bounds_failure(a, 4, i, j, k, l);
 }
 
