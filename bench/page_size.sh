@@ -4,7 +4,7 @@
 # library's stdio (bench/page_size/hello_stdio.cpp), linked with the same
 # flags and page template. Prints the html, js and wasm sizes of both and the
 # ratios, and writes the functions Asyncify instruments in hello to
-# BUILD/asyncify.txt.
+# BUILD/asyncify.txt (less those the flags' remove list keeps out).
 #   bash bench/page_size.sh [BUILD]     (default BUILD: build/page_size)
 # ZBX_BUILD_DIR, when set, is where pyrolan and the web runtime are built (as
 # for scripts/build_example.sh); by default BUILD/builds.
@@ -37,7 +37,11 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 export EM_CONFIG="$repo/app/templates/posix/emscripten.conf"
 install="$builds/web/install"
 page="$install/share/zbx/zembrix_page.html"
-flags=(-O2 -std=c++17 -sMINIFY_HTML=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 --shell-file "$page")
+# The flags every page is linked with (words, never expanded as file names).
+set -f
+# shellcheck disable=SC2207
+flags=($(sed -n 's/^flags=//p' "$install/share/zbx/html5_flags.txt") --shell-file "$page")
+set +f
 rm -rf "$out/stdio" && mkdir -p "$out/stdio/Media"
 cp "$out/hello/hello.app/Media/"* "$out/stdio/Media/"
 cp "$repo/bench/page_size/hello_stdio.cpp" "$out/stdio/"
@@ -49,6 +53,14 @@ cp -R "$out/hello/hello.app/"* "$out/advise/"
 # (wasm-opt's report lines can come interleaved: cut at every "[asyncify] ".)
 sed 's/\[asyncify\] /\n/g' "$out/advise.log" | sed -n 's/ \(can change the state\|is an import\).*//p' |
   sed 's/\\28/(/g; s/\\29/)/g; s/\\2c/,/g; s/\\20/ /g; s/\\5b/[/g; s/\\5d/]/g' | grep . | sort -u >"$out/asyncify.txt"
+# The report names what the flags' remove list keeps out too: take those away.
+remove=$(printf '%s\n' "${flags[@]}" | sed -n 's/^-sASYNCIFY_REMOVE=//p')
+python3 - "$out/asyncify.txt" "$remove" <<'PY'
+import fnmatch, sys
+path, patterns = sys.argv[1], [p for p in sys.argv[2].split(",") if p]
+names = [n for n in open(path).read().splitlines() if not any(fnmatch.fnmatchcase(n, p) for p in patterns)]
+open(path, "w").write("".join(n + "\n" for n in names))
+PY
 
 size() { wc -c <"$1"; }
 printf '%-6s %10s %10s %7s\n' file hello stdio ratio

@@ -108,8 +108,11 @@ done < <(find "$app" -name Media -prune -o -name '*.cpp' -type f -print0 | sort 
 [ ${#sources[@]} -gt 0 ] || { echo "build_html5: no .cpp file in $app" >&2; exit 1; }
 
 say "building $name with pyrolan (${#sources[@]} source files)"
+# Split into words, never expanded as file names (the flags hold patterns with *).
+set -f
 # shellcheck disable=SC2206
 flags=($(setting flags) ${ZBX_CXXFLAGS:-})
+set +f
 status=0
 PROJECT_PATH="$project" PROJECT_NAME="$name" "$pyrolan" "${flags[@]}" \
   -I"$include" --shell-file "$page" -o output.html "${sources[@]}" "$library" || status=$?

@@ -150,7 +150,15 @@ problems = []
 record = open(record_path, encoding="utf-8").read().replace("\r", "").splitlines()
 args = [line[4:] for line in record if line.startswith("arg=")]
 values = dict(line.split("=", 1) for line in record if not line.startswith("arg="))
-expected = ["-O2", "-std=c++17", "-sMINIFY_HTML=0", "-sASYNCIFY", "-sASYNCIFY_STACK_SIZE=65536", "-lidbfs.js", "-I" + kit + "\\include",
+def unix(path):
+    return os.path.join(prefix, "drive_c", path[3:].replace("\\", "/"))
+flags_line = [l for l in open(unix(kit + "\\share\\zbx\\html5_flags.txt")).read().splitlines()
+              if l.startswith("flags=")][0]
+remove_list = [f for f in flags_line.split() if f.startswith("-sASYNCIFY_REMOVE=")]
+if len(remove_list) != 1 or "zbx::RtFile::*" not in remove_list[0]:
+    problems.append("the flags file has no remove list: %r" % flags_line)
+expected = ["-O2", "-std=c++17", "-sMINIFY_HTML=0", "-sASYNCIFY", "-sASYNCIFY_STACK_SIZE=65536"] + remove_list + [
+            "-lidbfs.js", "-I" + kit + "\\include",
             "--shell-file", kit + "\\share\\zbx\\zembrix_page.html", "-o", "Dragon.html",
             "main.cpp", "src\\story.cpp", kit + "\\lib\\web\\libzbx.a", "--preload-file", "Media"]
 if args != expected:
@@ -161,8 +169,6 @@ if values.get("EMSDK") != sdk:
     problems.append("EMSDK is %r" % values.get("EMSDK"))
 if values.get("cwd", "").replace("/", "\\").lower() != app.lower():
     problems.append("em++ ran in %r, not in the .app folder" % values.get("cwd"))
-def unix(path):
-    return os.path.join(prefix, "drive_c", path[3:].replace("\\", "/"))
 for name in (kit + "\\include\\runtime\\zbx.h", kit + "\\share\\zbx\\zembrix_page.html", kit + "\\lib\\web\\libzbx.a"):
     if not os.path.isfile(unix(name)):
         problems.append("the kit file %s is not there" % name)
