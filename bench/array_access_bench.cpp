@@ -164,48 +164,39 @@ int run_time_side() {
   return side;
 }
 
-void BM_WriteRunTimeSides_Checked(benchmark::State& state) {
+template <typename Element>
+void write_run_time_sides_checked(benchmark::State& state, zbx::RtArray<Element>& array) {
   set_up();
   const int side = run_time_side();
   for (auto _ : state) {
     for (int j = 0; j < side; ++j)
-      for (int i = 0; i < side; ++i) zbx::element(g_numbers, i, j) = i + j;
+      for (int i = 0; i < side; ++i) zbx::element(array, i, j) = i + j;
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * side * side);
 }
 
+template <typename Element>
+void write_run_time_sides_raw(benchmark::State& state, std::vector<Element>& raw) {
+  set_up();
+  const int side = run_time_side();
+  for (auto _ : state) {
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) raw[i + j * side] = i + j;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void BM_WriteRunTimeSides_Checked(benchmark::State& state) { write_run_time_sides_checked(state, g_numbers); }
 void BM_WriteRunTimeSides_RawVector(benchmark::State& state) {
-  set_up();
-  const int side = run_time_side();
-  for (auto _ : state) {
-    for (int j = 0; j < side; ++j)
-      for (int i = 0; i < side; ++i) g_raw_numbers[i + j * side] = i + j;
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * side * side);
+  write_run_time_sides_raw(state, g_raw_numbers);
 }
-
 void BM_WriteIntegersRunTimeSides_Checked(benchmark::State& state) {
-  set_up();
-  const int side = run_time_side();
-  for (auto _ : state) {
-    for (int j = 0; j < side; ++j)
-      for (int i = 0; i < side; ++i) zbx::element(g_integers, i, j) = i + j;
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * side * side);
+  write_run_time_sides_checked(state, g_integers);
 }
-
 void BM_WriteIntegersRunTimeSides_RawVector(benchmark::State& state) {
-  set_up();
-  const int side = run_time_side();
-  for (auto _ : state) {
-    for (int j = 0; j < side; ++j)
-      for (int i = 0; i < side; ++i) g_raw_integers[i + j * side] = i + j;
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * side * side);
+  write_run_time_sides_raw(state, g_raw_integers);
 }
 
 }  // namespace
