@@ -14,7 +14,8 @@
 #                       once more; one that passes only then is named in the summary as flaky)
 #   consumer            cmake --install, then a program outside the tree that
 #                       finds the package and links it (Linux, and Windows under Wine)
-#   linux-release       build with the benchmarks, each run briefly
+#   linux-release       build with the benchmarks (the tests run in the other builds), each
+#                       run briefly
 #   fuzz                clang libFuzzer targets, each run for a bounded time
 #   e2e                 every tests/e2e/*.sh
 # Every build treats compiler warnings as errors (ZBX_WERROR).
@@ -101,10 +102,12 @@ install_missing() {
 # Every build knows the web runtime's folder, so its cpack makes the release kit.
 web_runtime=$build/web-runtime
 
-configure_and_build() {  # preset
-  cmake --preset "$1" -B "$build/$1" -DZBX_WERROR=ON "-DZBX_WEB_RUNTIME_BUILD=$web_runtime" \
-    "-DZBX_REFERENCE_DIR=$build/reference/html" &&
-    cmake --build "$build/$1" -j "$jobs"
+configure_and_build() {  # preset [cmake -D settings...]
+  local preset=$1
+  shift
+  cmake --preset "$preset" -B "$build/$preset" -DZBX_WERROR=ON "-DZBX_WEB_RUNTIME_BUILD=$web_runtime" \
+    "-DZBX_REFERENCE_DIR=$build/reference/html" "$@" &&
+    cmake --build "$build/$preset" -j "$jobs"
 }
 
 # The prefix a test run needs: ThreadSanitizer's runtime cannot map its
@@ -340,6 +343,14 @@ PY
 run_e2e() {
   local script status=0 found=0
   export ZBX_TEST_LOGS=$logs CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+  # The scripts build pyrolan and the web runtime in ZBX_BUILD_DIR/native and
+  # /web: where this run has built both already, they take those.
+  if [ -f "$build/linux-release/build.ninja" ] && [ -f "$web_runtime/build.ninja" ]; then
+    mkdir -p "$build/e2e-builds"
+    ln -sfn "$build/linux-release" "$build/e2e-builds/native"
+    ln -sfn "$web_runtime" "$build/e2e-builds/web"
+    export ZBX_BUILD_DIR=$build/e2e-builds
+  fi
   for script in "$repo/tests/e2e/"*.sh; do
     [ -f "$script" ] || continue
     found=1
@@ -399,7 +410,7 @@ wine_stop
 
 if skipped bench && skipped kit; then
   skip_note bench "ZBX_SKIP"
-elif step build-linux-release configure_and_build linux-release; then
+elif step build-linux-release configure_and_build linux-release -DZBX_BUILD_TESTS=OFF; then
   if skipped bench; then skip_note bench "ZBX_SKIP"; else step bench-brief run_benchmarks; fi
   if ! skipped kit; then
     step package-linux package_kit linux-release &&

@@ -33,7 +33,7 @@ held="$E2E_SCRATCH/projects/held/held.app"
 [ -z "${NODE_PATH:-}" ] && [ -d /usr/share/nodejs ] && export NODE_PATH=/usr/share/nodejs
 (cd "$held" && EM_CONFIG="$repo/app/templates/posix/emscripten.conf" em++ -O2 -std=c++17 -sMINIFY_HTML=0 \
   -I"$install/include" --shell-file "$install/share/zbx/zembrix_page.html" -o "$dist/held.html" main.cpp \
-  "$install/lib/libzbx.a") >"$E2E_SCRATCH/held.log" 2>&1 || {
+  "$install/$(sed -n 's/^library=//p' "$install/share/zbx/html5_flags.txt")") >"$E2E_SCRATCH/held.log" 2>&1 || {
   echo "e2e: the page without Asyncify did not link:" >&2; tail -n 40 "$E2E_SCRATCH/held.log" >&2; exit 1; }
 
 # The socket program learns the echo server's port from its Media folder.

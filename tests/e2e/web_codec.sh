@@ -29,7 +29,7 @@ if [ ! -f "$web/build.ninja" ]; then
 fi
 cmake --build "$web" --target zbx_runtime >"$scratch/build.log" 2>&1 ||
   fail "cannot build the web runtime" "$scratch/build.log"
-library=$(find "$web" -name libzbx.a | head -n 1)
+library=$(find "$web/" -name libzbx.a | head -n 1)  # (the slash: the folder may be a link)
 [ -n "$library" ] || fail "no libzbx.a in $web"
 
 gtest=/usr/src/googletest/googletest
