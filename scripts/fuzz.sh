@@ -13,7 +13,8 @@
 #   ZBX_TEST_JOBS       fuzzers run at once, and build jobs (default: the number of processors)
 #   ZBX_FUZZ_SECONDS    time per fuzzer; when unset, 20 seconds cut so that all
 #                       batches together take at most ZBX_FUZZ_BUDGET seconds
-#   ZBX_FUZZ_BUDGET     wall-time budget of a run without ZBX_FUZZ_SECONDS (default 180)
+#   ZBX_FUZZ_BUDGET     wall-time budget of a run without ZBX_FUZZ_SECONDS (default 180;
+#                       120 with fewer than 4 jobs, where the builds before it take longest)
 #
 # Each fuzzer grows its corpus in build/fuzz/corpus/<name>, seeded from
 # fuzz/corpus/<name>; a crash, a time-out (10 s per input) or memory beyond
@@ -73,7 +74,7 @@ run_fuzzers() {
   if [ -n "${ZBX_FUZZ_SECONDS:-}" ]; then
     seconds=$ZBX_FUZZ_SECONDS
   else
-    local budget=${ZBX_FUZZ_BUDGET:-180}
+    local budget=${ZBX_FUZZ_BUDGET:-$((jobs < 4 ? 120 : 180))}
     seconds=$((budget / batches))
     [ "$seconds" -gt 20 ] && seconds=20
     [ "$seconds" -lt 1 ] && seconds=1

@@ -5,7 +5,7 @@
 #   reference           the reference of the runtime's calls (Doxygen, build/reference;
 #                       a warning, such as a public call without a description, fails it)
 #   linux, linux-asan   build, all tests
-#   linux-tsan          build with ThreadSanitizer, all tests
+#   linux-tsan          build with ThreadSanitizer, the test modules that start threads
 #   kit                 the release kit: the runtime built for the web (build/web-runtime),
 #                       zembrix-html5-<version>-windows.zip (from build/windows) and
 #                       -linux.tar.gz (from build/linux-release), each unpacked and used:
@@ -24,7 +24,7 @@
 # Settings (environment):
 #   ZBX_TEST_JOBS       parallel jobs (default: the number of processors)
 #   ZBX_FUZZ_SECONDS    time per fuzzer (unset: 20, cut so the fuzz step stays
-#                       within ZBX_FUZZ_BUDGET seconds, default 180; see scripts/fuzz.sh)
+#                       within ZBX_FUZZ_BUDGET seconds, default 180, 120 below 4 jobs; see scripts/fuzz.sh)
 #   ZBX_SKIP            space-separated steps to leave out, e.g. "fuzz e2e"
 #   WINEPREFIX          the Wine prefix (default: build/wine, private to this script)
 set -u -o pipefail
