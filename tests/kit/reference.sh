@@ -8,7 +8,21 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 out=${1:-$repo/build/reference}
-fail() { echo "reference: $*" >&2; exit 1; }
+probe=
+fail() {
+  echo "reference: $*" >&2
+  [ -n "$probe" ] && kill "$probe" 2>/dev/null
+  exit 1
+}
+
+# The same headers with one call left without a description, built beside
+# the real reference (Doxygen takes one core).
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -R "$repo/runtime" "$scratch/runtime"
+printf '\nnamespace zbx {\nint undocumented_probe(int x);\n}  // namespace zbx\n' >>"$scratch/runtime/core/timer.h"
+ZBX_REFERENCE_HEADERS="$scratch/runtime" bash "$repo/scripts/build_reference.sh" "$scratch/out" >"$scratch/log" 2>&1 &
+probe=$!
 
 bash "$repo/scripts/build_reference.sh" "$out" || fail "the reference does not build without warnings"
 html=$out/html
@@ -17,12 +31,8 @@ grep -qF "Copy the command-line string into out and return it." "$html/program__
   fail "get_command_line has not its header's description"
 grep -qF "Drawing." "$html/console__stubs_8h.html" || fail "the console stubs lack their group's description"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cp -R "$repo/runtime" "$scratch/runtime"
-printf '\nnamespace zbx {\nint undocumented_probe(int x);\n}  // namespace zbx\n' >>"$scratch/runtime/core/timer.h"
 status=0
-ZBX_REFERENCE_HEADERS="$scratch/runtime" bash "$repo/scripts/build_reference.sh" "$scratch/out" >"$scratch/log" 2>&1 || status=$?
+wait "$probe" || status=$?
 [ "$status" -ne 0 ] || fail "a call without a description did not fail the build"
 grep -q "undocumented_probe.*is not documented" "$scratch/log" || { cat "$scratch/log" >&2; fail "the failure does not name the call"; }
 echo "reference: ok ($(ls "$html" | grep -c '\.html$') pages; a call without a description fails the build)"
