@@ -343,14 +343,6 @@ PY
 run_e2e() {
   local script status=0 found=0
   export ZBX_TEST_LOGS=$logs CMAKE_BUILD_PARALLEL_LEVEL=$jobs
-  # The scripts build pyrolan and the web runtime in ZBX_BUILD_DIR/native and
-  # /web: where this run has built both already, they take those.
-  if [ -f "$build/linux-release/build.ninja" ] && [ -f "$web_runtime/build.ninja" ]; then
-    mkdir -p "$build/e2e-builds"
-    ln -sfn "$build/linux-release" "$build/e2e-builds/native"
-    ln -sfn "$web_runtime" "$build/e2e-builds/web"
-    export ZBX_BUILD_DIR=$build/e2e-builds
-  fi
   for script in "$repo/tests/e2e/"*.sh; do
     [ -f "$script" ] || continue
     found=1
