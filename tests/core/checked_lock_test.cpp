@@ -74,22 +74,39 @@ TEST_F(Lock, DestroyClearsThePointerAndLaterUseAnswers22) {
   EXPECT_EQ(lock_destroy(&lock_), 22);
 }
 
+// Another thread takes the lock and holds it until this goes out of scope
+// (2 s at most); held() tells whether it got it.
+class HeldByAnotherThread {
+ public:
+  explicit HeldByAnotherThread(CheckedLock** lock)
+      : holder_([this, lock] {
+          lock_acquire(lock);
+          held_ = true;
+          for (int i = 0; i < 400 && !finish_; ++i) sleep_ms(5);
+          lock_release(lock);
+        }) {
+    for (int i = 0; i < 400 && !held_; ++i) sleep_ms(5);
+  }
+  ~HeldByAnotherThread() {
+    finish_ = true;
+    holder_.join();
+  }
+  bool held() const { return held_; }
+
+ private:
+  std::atomic<bool> held_{false};
+  std::atomic<bool> finish_{false};
+  std::thread holder_;  // last: it starts once the flags exist
+};
+
 TEST_F(Lock, DestroyWhileAnotherThreadHoldsItAnswers16) {
-  std::atomic<bool> held{false};
-  std::atomic<bool> finish{false};
-  std::thread holder([&] {
-    lock_acquire(&lock_);
-    held = true;
-    for (int i = 0; i < 400 && !finish; ++i) sleep_ms(5);
-    lock_release(&lock_);
-  });
-  for (int i = 0; i < 400 && !held; ++i) sleep_ms(5);
-  ASSERT_TRUE(held);
-  CheckedLock* kept = lock_;
-  EXPECT_EQ(lock_destroy(&lock_), 16);
-  EXPECT_EQ(lock_, kept);
-  finish = true;
-  holder.join();
+  {
+    HeldByAnotherThread other(&lock_);
+    ASSERT_TRUE(other.held());
+    CheckedLock* kept = lock_;
+    EXPECT_EQ(lock_destroy(&lock_), 16);
+    EXPECT_EQ(lock_, kept);
+  }
   EXPECT_EQ(lock_destroy(&lock_), 0);  // free now
 }
 
@@ -101,18 +118,10 @@ TEST_F(Lock, HeldTellsWhetherAnyThreadHoldsIt) {
   EXPECT_TRUE(lock_held(&lock_));  // the relock kept the hold
   ASSERT_EQ(lock_release(&lock_), 0);
   EXPECT_FALSE(lock_held(&lock_));
-  std::atomic<bool> held{false};
-  std::atomic<bool> finish{false};
-  std::thread holder([&] {
-    lock_acquire(&lock_);
-    held = true;
-    for (int i = 0; i < 400 && !finish; ++i) sleep_ms(5);
-    lock_release(&lock_);
-  });
-  for (int i = 0; i < 400 && !held; ++i) sleep_ms(5);
-  EXPECT_TRUE(lock_held(&lock_));  // another thread's hold counts too
-  finish = true;
-  holder.join();
+  {
+    HeldByAnotherThread other(&lock_);
+    EXPECT_TRUE(lock_held(&lock_));  // another thread's hold counts too
+  }
   EXPECT_FALSE(lock_held(&lock_));
   CheckedLock* none = nullptr;
   EXPECT_FALSE(lock_held(&none));
